@@ -24,6 +24,12 @@ QString databasePath();
 bool openDatabase(const char *path);
 void closeDatabase();
 sqlite3 *connection();
+// Prepares every statement once; false with SQLite's message when the open
+// file is no dictionary database (not SQLite, tables missing).
+bool checkDatabase(QString *error);
+
+// The dictionary's name as the start page shows it; empty for an unknown id.
+QString dictionaryName(DictionaryId id);
 
 sqlite3_stmt *prepareSearch(const char *matchText, int mode, int maxRows);
 sqlite3_stmt *prepareEntry(EntryKey key);
