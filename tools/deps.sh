@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lexmere needs to build, to build its database
+# and to run its tests. Sourced by start.sh and test.sh; says what it installs.
+set -euo pipefail
+
+LEXMERE_PACKAGES=(
+    # build
+    cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev fonts-noto-core
+    # dictionary sources for the database
+    wordnet-base dict-freedict-eng-bul bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg
+    libhunspell-dev libespeak-ng-dev wamerican
+)
+
+lexmere_install_deps() {
+    local missing=() pkg
+    for pkg in "${LEXMERE_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; return 1; }
+        sudo=(sudo)
+    fi
+    echo "Installing with apt-get: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
