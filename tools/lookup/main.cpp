@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,7 +116,8 @@ int main(int argc, char *argv[])
 
     const QString path = parser.isSet(dbOption) ? parser.value(dbOption) : DictionaryStore::databasePath();
     if (!DictionaryStore::openDatabase(path.toUtf8().constData()))
-        return fail(QStringLiteral("cannot open database %1").arg(path));
+        return fail(QStringLiteral("cannot open database %1: %2")
+                        .arg(path, QFileInfo::exists(path) ? QStringLiteral("not readable") : QStringLiteral("no such file")));
     QString problem;
     if (!DictionaryStore::checkDatabase(&problem)) {
         DictionaryStore::closeDatabase();
