@@ -1,0 +1,347 @@
+// The store: blob unscrambling, opening, the statements on a real file, and
+// files that are no dictionary database.
+
+#include "fixturedb.h"
+
+#include "page/wordpage.h"
+#include "search/search.h"
+#include "store/dictionarystore.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray decoded(const QByteArray &in, qint32 meaningId)
+{
+    QByteArray out(in.size(), '\0');
+    DictionaryStore::decodeMeaningBlob(reinterpret_cast<const unsigned char *>(in.constData()), int(in.size()),
+                                       reinterpret_cast<unsigned char *>(out.data()), meaningId);
+    return out;
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct LinkRow {
+    qint32 wordId;
+    qint32 dictionaryId;
+    qint32 rowId;
+    bool operator==(const LinkRow &o) const
+    {
+        return wordId == o.wordId && dictionaryId == o.dictionaryId && rowId == o.rowId;
+    }
+    bool operator<(const LinkRow &o) const
+    {
+        return std::tie(dictionaryId, wordId, rowId) < std::tie(o.dictionaryId, o.wordId, o.rowId);
+    }
+};
+
+QList<LinkRow> readLinks(sqlite3_stmt *stmt)
+{
+    QList<LinkRow> rows;
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        rows.append({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), sqlite3_column_int(stmt, 2)});
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+} // namespace
+
+namespace QTest {
+template <>
+char *toString(const LinkRow &r)
+{
+    return qstrdup(QByteArray::number(r.wordId) + '/' + QByteArray::number(r.dictionaryId) + '/'
+                   + QByteArray::number(r.rowId));
+}
+} // namespace QTest
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodeUsesConfiguredKeys();
+    void decodeIsItsOwnInverse_data();
+    void decodeIsItsOwnInverse();
+    void decodeKeyByParity_data();
+    void decodeKeyByParity();
+    void decodeEmptyLeavesBuffer();
+
+    void openMissingFileFails();
+    void notADatabase_data();
+    void notADatabase();
+
+    void entryStatementReadsTheRow();
+    void entryKeyWithBit31FindsNoRow();
+    void entryDoesNotCheckThatLinkBelongsToWord();
+    void otherDictionaryLinks();
+    void allLinksOrderedByDictionary();
+    void rejectedMatchTextGivesNoRows();
+    void searchStatementRowsOfInflectedForm();
+    void databaseFileIsNotChanged();
+};
+
+void TestStore::decodeUsesConfiguredKeys()
+{
+    // Zero bytes unscramble to the key itself, repeated.
+    const QByteArray zeros(8, '\0');
+    const QByteArray even = QByteArray::fromHex(LEXMERE_TEST_KEY_EVEN);
+    const QByteArray odd = QByteArray::fromHex(LEXMERE_TEST_KEY_ODD);
+    QCOMPARE(decoded(zeros, 6), even + even);
+    QCOMPARE(decoded(zeros, 7), odd + odd);
+    QCOMPARE(decoded(zeros.left(5), 0), even + even.left(1));
+}
+
+void TestStore::decodeIsItsOwnInverse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint32>("meaningId");
+    QTest::newRow("one byte") << QByteArray("x") << 2;
+    QTest::newRow("four bytes") << QByteArray("abcd") << 3;
+    QTest::newRow("not a multiple of four") << QByteArray("hello, world") << 8;
+    QTest::newRow("utf-8") << QByteArray("котка \xe2\x80\x9cx\xe2\x80\x9d") << 11;
+    QTest::newRow("zero bytes inside") << QByteArray("a\0b\0c", 5) << 12;
+    QTest::newRow("negative odd id") << QByteArray("minus") << -3;
+    QTest::newRow("largest id") << QByteArray("max") << 2147483647;
+}
+
+void TestStore::decodeIsItsOwnInverse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint32, meaningId);
+    const QByteArray once = decoded(text, meaningId);
+    QCOMPARE(once.size(), text.size());
+    QVERIFY(once != text);
+    QCOMPARE(decoded(once, meaningId), text);
+}
+
+void TestStore::decodeKeyByParity_data()
+{
+    QTest::addColumn<qint32>("a");
+    QTest::addColumn<qint32>("b");
+    QTest::addColumn<bool>("sameKey");
+    QTest::newRow("6 and 7") << 6 << 7 << false;
+    QTest::newRow("6 and 8") << 6 << 8 << true;
+    QTest::newRow("0 and 2") << 0 << 2 << true;
+    QTest::newRow("7 and -3 (odd negative)") << 7 << -3 << true;
+    QTest::newRow("6 and -4") << 6 << -4 << true;
+    QTest::newRow("-1 and -2") << -1 << -2 << false;
+}
+
+void TestStore::decodeKeyByParity()
+{
+    QFETCH(qint32, a);
+    QFETCH(qint32, b);
+    QFETCH(bool, sameKey);
+    const QByteArray text("same text");
+    QCOMPARE(decoded(text, a) == decoded(text, b), sameKey);
+}
+
+void TestStore::decodeEmptyLeavesBuffer()
+{
+    unsigned char out[2] = {'k', 0};
+    DictionaryStore::decodeMeaningBlob(nullptr, 0, out, 1);
+    QCOMPARE(out[0], 'k');
+    const unsigned char in[1] = {'z'};
+    DictionaryStore::decodeMeaningBlob(in, -1, out, 1);
+    QCOMPARE(out[0], 'k');
+}
+
+void TestStore::openMissingFileFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QVERIFY(!DictionaryStore::openDatabase(path.toUtf8().constData()));
+    QVERIFY(!DictionaryStore::connection());
+    QVERIFY(!QFileInfo::exists(path)); // read-only opening never creates the file
+    int rowCount = -1;
+    QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QCOMPARE(rowCount, 0);
+    QVERIFY(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5))).isEmpty());
+}
+
+void TestStore::notADatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text") << QByteArray("This is not a dictionary.\n").repeated(100);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("sqlite header, garbage after") << QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x7f');
+}
+
+void TestStore::notADatabase()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QByteArray before = fileDigest(path);
+
+    // SQLite reads the file only when a statement is prepared.
+    QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
+    QVERIFY(!DictionaryStore::prepareSearch("\"cat\"*", 0, 100));
+    QVERIFY(!DictionaryStore::prepareSearch("\"cat\"*", 1, 100));
+    QVERIFY(!DictionaryStore::prepareSearch("\"cat\"*", 2, 100));
+    QVERIFY(!DictionaryStore::prepareEntry((EntryKey(Fixture::Cat) << 32) | quint32(Fixture::linkRow(Fixture::Cat, 5))));
+    QVERIFY(!DictionaryStore::prepareOtherDictionaryLinks(1, 0, 1));
+    QVERIFY(!DictionaryStore::prepareAllLinks(1, 0));
+    QString error;
+    QVERIFY(!DictionaryStore::checkDatabase(&error));
+    QVERIFY(!error.isEmpty());
+
+    int rowCount = -1;
+    QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QCOMPARE(rowCount, 0);
+    QStringList links{QStringLiteral("kept")};
+    QVERIFY(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5)), &links).isEmpty());
+    QCOMPARE(links, QStringList{QStringLiteral("kept")});
+    DictionaryStore::closeDatabase();
+    QVERIFY(!DictionaryStore::connection());
+    QCOMPARE(fileDigest(path), before);
+}
+
+void TestStore::entryStatementReadsTheRow()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    QVERIFY(DictionaryStore::checkDatabase(nullptr));
+
+    const EntryKey key = (EntryKey(Fixture::Kotki) << 32) | quint32(Fixture::linkRow(Fixture::Kotki, 3));
+    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    QVERIFY(stmt);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("котки"));
+    QCOMPARE(sqlite3_column_int(stmt, 1), qint32(Fixture::Kotka));
+    QCOMPARE(DictionaryStore::columnText(stmt, 2), QString()); // NULL transcription reads as empty
+    QCOMPARE(sqlite3_column_int(stmt, 3), 3);
+    const qint32 meaningId = sqlite3_column_int(stmt, 4);
+    QCOMPARE(meaningId, Fixture::linkRow(Fixture::Kotki, 3));
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, meaningId, true), QStringLiteral("мн.ч. от котка"));
+    QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+}
+
+void TestStore::entryKeyWithBit31FindsNoRow()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    // A links row with rowid 0x80000001 exists, but the key's low half is
+    // bound as a signed 32-bit value (negative) and so never reaches it.
+    const EntryKey key = (EntryKey(Fixture::Overflow) << 32) | quint32(Fixture::overflowLinkRow);
+    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    QVERIFY(stmt);
+    QVERIFY(sqlite3_step(stmt) != SQLITE_ROW);
+    sqlite3_finalize(stmt);
+}
+
+void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    // Word "hob" joined with the link of "cate": the row is whatever the key names.
+    const EntryKey key = (EntryKey(Fixture::Hob) << 32) | quint32(Fixture::linkRow(Fixture::Cate, 5));
+    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    QVERIFY(stmt);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("hob"));
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, sqlite3_column_int(stmt, 4), true), QStringLiteral("a dainty food"));
+    sqlite3_finalize(stmt);
+}
+
+void TestStore::otherDictionaryLinks()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    using Fixture::linkRow;
+    // The form's own link and its base word's links, except dictionary 2.
+    QList<LinkRow> rows = readLinks(DictionaryStore::prepareOtherDictionaryLinks(Fixture::Kotki, Fixture::Kotka, 2));
+    std::sort(rows.begin(), rows.end());
+    const QList<LinkRow> expected{{Fixture::Kotka, 3, linkRow(Fixture::Kotka, 3)},
+                                  {Fixture::Kotki, 3, linkRow(Fixture::Kotki, 3)},
+                                  {Fixture::Kotka, 4, linkRow(Fixture::Kotka, 4)}};
+    QCOMPARE(rows, expected);
+}
+
+void TestStore::allLinksOrderedByDictionary()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    const QList<LinkRow> rows = readLinks(DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka));
+    QCOMPARE(rows.size(), 4);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        QVERIFY(rows.at(i - 1).dictionaryId <= rows.at(i).dictionaryId);
+    QCOMPARE(rows.first(), (LinkRow{Fixture::Kotka, 2, Fixture::linkRow(Fixture::Kotka, 2)}));
+    QCOMPARE(rows.last(), (LinkRow{Fixture::Kotka, 4, Fixture::linkRow(Fixture::Kotka, 4)}));
+}
+
+void TestStore::rejectedMatchTextGivesNoRows()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    // Not produced by the query builder: FTS5 rejects these when stepping.
+    for (const char *match : {"\"cat", "cat AND", "(cat", "nocolumn:cat", ""}) {
+        sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match, 0, 100);
+        QVERIFY2(stmt, match);
+        QVERIFY2(sqlite3_step(stmt) != SQLITE_ROW, match);
+        sqlite3_finalize(stmt);
+    }
+}
+
+void TestStore::searchStatementRowsOfInflectedForm()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    sqlite3_stmt *stmt = DictionaryStore::prepareSearch("\"cats\"*", 0, 100);
+    QVERIFY(stmt);
+    QList<qint32> linkRows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("cats"));
+        QCOMPARE(sqlite3_column_int(stmt, 1), qint32(Fixture::Cats));
+        QCOMPARE(sqlite3_column_int(stmt, 5), sqlite3_column_int(stmt, 7)); // the base word's meaning
+        linkRows.append(sqlite3_column_int(stmt, 7));
+    }
+    sqlite3_finalize(stmt);
+    std::sort(linkRows.begin(), linkRows.end());
+    QCOMPARE(linkRows, (QList<qint32>{Fixture::linkRow(Fixture::Cat, 1), Fixture::linkRow(Fixture::Cat, 5)}));
+}
+
+void TestStore::databaseFileIsNotChanged()
+{
+    QString path;
+    QByteArray before;
+    {
+        FixtureDatabase db;
+        QVERIFY2(db.isOpen(), qPrintable(db.error()));
+        path = db.path();
+        before = fileDigest(path);
+        int rowCount = 0;
+        QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+        QStringList links;
+        QVERIFY(!WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5)), &links).isEmpty());
+        QCOMPARE(fileDigest(path), before);
+        // The connection is read-only: writing through it fails.
+        QVERIFY(sqlite3_exec(DictionaryStore::connection(), "DELETE FROM words", nullptr, nullptr, nullptr)
+                != SQLITE_OK);
+        QCOMPARE(fileDigest(path), before);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
