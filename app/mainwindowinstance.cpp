@@ -1,0 +1,3 @@
+#include "app/mainwindowinstance.h"
+
+MainWindow *mainWindowInstance = nullptr;

@@ -1,0 +1,108 @@
+#include "ui/dictbrowser.h"
+
+#include "app/mainwindowinstance.h"
+#include "ui/accent.h"
+#include "ui/mainwindow.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeySequence>
+#include <QMenu>
+#include <QTextDocument>
+
+namespace {
+
+const QUrl &pageBaseUrl()
+{
+    static const QUrl url(QStringLiteral("qrc:/assets/"));
+    return url;
+}
+
+QString readResourceText(const QString &name, bool *ok = nullptr)
+{
+    QFile file(name);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+DictBrowser::DictBrowser(QWidget *parent)
+    : QTextBrowser(parent)
+    , accentName(Accent::defaultName())
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    applyStyleSheet();
+}
+
+void DictBrowser::showHtml(const QString &html)
+{
+    currentHtml = html;
+    setHtml(html);
+    document()->setBaseUrl(pageBaseUrl());
+}
+
+void DictBrowser::showResource(const QUrl &url)
+{
+    bool ok = false;
+    const QString html = readResourceText(QLatin1Char(':') + url.path(QUrl::FullyDecoded), &ok);
+    if (ok)
+        showHtml(html);
+}
+
+void DictBrowser::setDarkTheme(bool dark)
+{
+    darkTheme = dark;
+    applyStyleSheet();
+}
+
+void DictBrowser::setAccent(const QString &name)
+{
+    accentName = name;
+    applyStyleSheet();
+}
+
+QString DictBrowser::selectionText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void DictBrowser::searchSelected()
+{
+    if (mainWindowInstance)
+        mainWindowInstance->setSearchText(selectionText().trimmed());
+}
+
+void DictBrowser::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (selectionText().trimmed().isEmpty())
+        return;
+
+    QMenu menu(this);
+    QAction *copyEntry = menu.addAction(QIcon(QStringLiteral(":/assets/copy_16.png")), tr("Copy"));
+    copyEntry->setShortcut(QKeySequence::Copy);
+    connect(copyEntry, &QAction::triggered, this, &QTextEdit::copy);
+    menu.addSeparator();
+    QAction *searchEntry = menu.addAction(QIcon(QStringLiteral(":/assets/search_16.png")), tr("Search"));
+    searchEntry->setShortcut(QKeySequence(QStringLiteral("F3")));
+    connect(searchEntry, &QAction::triggered, this, &DictBrowser::searchSelected);
+    menu.exec(event->globalPos());
+}
+
+void DictBrowser::applyStyleSheet()
+{
+    QString css = readResourceText(darkTheme ? QStringLiteral(":/assets/browser-dark.css")
+                                             : QStringLiteral(":/assets/browser.css"));
+    css += QLatin1Char('\n');
+    css += Accent::cssRules(accentName, darkTheme);
+    document()->setDefaultStyleSheet(css);
+    if (!currentHtml.isEmpty()) {
+        setHtml(currentHtml);
+        document()->setBaseUrl(pageBaseUrl());
+    }
+}

@@ -1,0 +1,548 @@
+#include "ui/mainwindow.h"
+
+#include "app/busycursor.h"
+#include "links/links.h"
+#include "page/wordpage.h"
+#include "search/search.h"
+#include "ui/accent.h"
+#include "ui/colorscheme.h"
+#include "ui/dictbrowser.h"
+#include "ui/mainwindowform.h"
+#include "ui/searchresultdelegate.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString mainPage = QStringLiteral("qrc:/assets/main.html");
+
+bool startsWith(const QString &text, const char *prefix)
+{
+    return text.startsWith(QLatin1String(prefix));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , form(new MainWindowForm)
+{
+    form->setupForm(this);
+    setWindowTitle(QStringLiteral("Lexmere for PC v%1").arg(QStringLiteral("3.2.5")));
+
+    searchEdit = new QLineEdit;
+    searchEdit->setPlaceholderText(QStringLiteral("Search Lexmere"));
+    searchEdit->setMinimumHeight(36);
+    searchEdit->setStyleSheet(QStringLiteral("QLineEdit { margin-left: 6px; }"));
+    QFont searchFont = searchEdit->font();
+    searchFont.setPixelSize(22);
+    searchEdit->setFont(searchFont);
+    searchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    form->mainToolBar->addWidget(searchEdit);
+
+    modeCombo = new QComboBox;
+    modeCombo->setMinimumHeight(36);
+    modeCombo->setEditable(false);
+    modeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    modeCombo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont modeFont = modeCombo->font();
+    modeFont.setPixelSize(18);
+    modeCombo->setFont(modeFont);
+    modeCombo->addItem(QStringLiteral("Search All"));
+    modeCombo->addItem(QStringLiteral("English only"));
+    modeCombo->addItem(QStringLiteral("Bulgarian related"));
+    form->mainToolBar->addWidget(modeCombo);
+
+    pageStack = new QStackedWidget(this);
+    resultList = new QListWidget(this);
+    resultList->setItemDelegate(new SearchResultDelegate(resultList));
+    resultList->setUniformItemSizes(true);
+    resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resultList->setIconSize(QSize(36, 36));
+
+    if (QLayout *layout = form->centralWidget->layout()) {
+        layout->removeWidget(form->webView);
+        pageStack->addWidget(form->webView);
+        pageStack->addWidget(resultList);
+        layout->addWidget(pageStack);
+    }
+
+    buildEditMenu();
+    buildThemeMenu();
+    buildAccentMenu();
+    createShortcuts();
+
+    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::searchTextChanged);
+    connect(modeCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &MainWindow::currentIndexChanged);
+    connect(form->webView, &QTextBrowser::anchorClicked, this, &MainWindow::linkClicked);
+    connect(resultList, &QListWidget::itemActivated, this, &MainWindow::resultActivated);
+    connect(ColorScheme::notifier(), ColorScheme::changedSignal(), this, SLOT(systemColorSchemeChanged()));
+
+    qApp->installEventFilter(this);
+
+    QTimer::singleShot(0, searchEdit, [this] { searchEdit->setFocus(Qt::OtherFocusReason); });
+
+    pendingSearch = false;
+    showStartPage();
+
+    settings = new QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication), this);
+    restoreGeometry(settings->value(QStringLiteral("geometry")).toByteArray());
+    modeCombo->setCurrentIndex(settings->value(QStringLiteral("search_mode"), 0).toInt());
+    setTheme(settings->value(QStringLiteral("theme"), QStringLiteral("system")).toString());
+    setAccent(settings->value(QStringLiteral("accent"), Accent::defaultName()).toString());
+}
+
+MainWindow::~MainWindow()
+{
+    delete form;
+}
+
+void MainWindow::setSearchText(const QString &text)
+{
+    if (!text.isEmpty())
+        searchEdit->setText(text);
+}
+
+void MainWindow::showStartPage()
+{
+    dictionaryLinks.clear();
+    form->webView->showResource(QUrl(mainPage));
+    pageStack->setCurrentWidget(form->webView);
+    form->statusBar->showMessage(QString());
+    form->actionBack->setEnabled(!history.isEmpty());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    auto *store = new QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication));
+    store->setValue(QStringLiteral("geometry"), saveGeometry());
+    QMainWindow::closeEvent(event);
+    delete store;
+}
+
+// --- search as you type ----------------------------------------------------
+
+void MainWindow::currentIndexChanged(int index)
+{
+    settings->setValue(QStringLiteral("search_mode"), index);
+    if (!searchEdit->text().isEmpty())
+        searchTextChanged(searchEdit->text());
+}
+
+void MainWindow::searchTextChanged(const QString &text)
+{
+    BusyCursor busy;
+    dictionaryLinks.clear();
+    const QString query = text.toLower();
+    if (query.isEmpty()) {
+        showStartPage();
+    } else {
+        int rowCount = 0;
+        const QList<SearchHit> hits = searchWords(query, rowCount, modeCombo->currentIndex());
+        fillResultList(hits);
+        pendingSearch = true;
+        form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
+                                                   : QStringLiteral("Found %1 words").arg(rowCount));
+        pageStack->setCurrentWidget(resultList);
+    }
+    form->actionBack->setEnabled(!history.isEmpty());
+}
+
+void MainWindow::searchClicked()
+{
+    if (!searchEdit->text().isEmpty())
+        searchTextChanged(searchEdit->text());
+}
+
+void MainWindow::fillResultList(const QList<SearchHit> &hits)
+{
+    resultList->clear();
+    for (const SearchHit &hit : hits) {
+        auto *item = new QListWidgetItem(resultList);
+        item->setData(Qt::DecorationRole,
+                      QIcon(QStringLiteral(":/assets/dict%1_36.png").arg(hit.dictionaryId)));
+        item->setData(HitTitleRole, hit.word);
+        item->setData(HitPreviewRole, hit.preview);
+        item->setData(HitLinkRole, hit.link);
+    }
+}
+
+// --- links, history and keys ------------------------------------------------
+
+void MainWindow::resultActivated(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString link = item->data(HitLinkRole).toString();
+    if (!link.isEmpty())
+        openLink(link, true);
+}
+
+void MainWindow::switchToDictionary(int n)
+{
+    if (n >= 1 && n <= dictionaryLinks.size()) {
+        const QString link = dictionaryLinks.at(n - 1);
+        openLink(link, true);
+    }
+}
+
+void MainWindow::linkClicked(const QUrl &url)
+{
+    const QString link = url.toString();
+    if (isExternalLink(link))
+        QDesktopServices::openUrl(url);
+    else
+        openLink(link, true);
+}
+
+void MainWindow::openLink(const QString &link, bool record)
+{
+    BusyCursor busy;
+    if (startsWith(link, Links::wordPrefix)) {
+        dictionaryLinks.clear();
+        const QString html = WordPage::build(link.mid(int(qstrlen(Links::wordPrefix))), &dictionaryLinks);
+        if (html.isEmpty())
+            return;
+        form->webView->showHtml(html);
+        pageStack->setCurrentWidget(form->webView);
+        form->statusBar->showMessage(QString());
+        if (record) {
+            if (pendingSearch && !searchEdit->text().isEmpty())
+                history.prepend(QLatin1String(Links::searchPrefix) + searchEdit->text());
+            history.prepend(link);
+            form->actionBack->setEnabled(!history.isEmpty());
+            pendingSearch = false;
+        }
+    } else if (startsWith(link, Links::searchPrefix)) {
+        const QString text = link.mid(int(qstrlen(Links::searchPrefix))).toLower();
+        if (!text.isEmpty()) {
+            searchTextChanged(text);
+            pendingSearch = false;
+        }
+    } else if (startsWith(link, Links::licenceLink)) {
+        dictionaryLinks.clear();
+        form->webView->showResource(QUrl(QLatin1String(Links::licencePage)));
+        pageStack->setCurrentWidget(form->webView);
+        form->statusBar->showMessage(QString());
+        if (record) {
+            history.prepend(link);
+            form->actionBack->setEnabled(!history.isEmpty());
+            pendingSearch = false;
+        }
+    }
+}
+
+void MainWindow::backClicked()
+{
+    if (history.isEmpty()) {
+        showStartPage();
+        return;
+    }
+    if (pendingSearch) {
+        openLink(history.first(), false);
+        pendingSearch = false;
+        return;
+    }
+    history.removeFirst();
+    if (!history.isEmpty())
+        openLink(history.first(), false);
+    else
+        showStartPage();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    QMainWindow::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape) {
+        searchEdit->setFocus(Qt::OtherFocusReason);
+    } else if (event->key() == Qt::Key_F3) {
+        const QString text = form->webView->selectionText().trimmed();
+        if (!text.isEmpty())
+            setSearchText(text);
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        if (form->actionBack->isEnabled())
+            form->actionBack->trigger();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == searchEdit) {
+            if (key == Qt::Key_Tab) {
+                modeCombo->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) && resultList->count() > 0) {
+                pageStack->setCurrentWidget(resultList);
+                resultList->setCurrentRow(0);
+                resultList->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        } else if (watched == modeCombo) {
+            if (key == Qt::Key_Backtab) {
+                searchEdit->setFocus(Qt::BacktabFocusReason);
+                return true;
+            }
+        } else if (watched == resultList || watched == resultList->viewport()) {
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && resultList->currentItem()) {
+                resultActivated(resultList->currentItem());
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- edit menu and shortcuts -----------------------------------------------
+
+void MainWindow::buildEditMenu()
+{
+    QMenu *menu = form->menuBar->addMenu(tr("&Edit"));
+    cutAction = menu->addAction(tr("Cu&t"), this, &MainWindow::editCut);
+    cutAction->setShortcut(QKeySequence::Cut);
+    copyAction = menu->addAction(tr("&Copy"), this, &MainWindow::editCopy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    pasteAction = menu->addAction(tr("&Paste"), this, &MainWindow::editPaste);
+    pasteAction->setShortcut(QKeySequence::Paste);
+    menu->addSeparator();
+    QAction *focusAction = menu->addAction(tr("Focus &Search"), this, &MainWindow::focusSearch);
+    focusAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
+}
+
+void MainWindow::createShortcuts()
+{
+    for (int n = 1; n <= 4; ++n) {
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(n)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, n] { switchToDictionary(n); });
+    }
+    auto *back = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Left")), this);
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, [this] {
+        if (form->actionBack->isEnabled())
+            form->actionBack->trigger();
+    });
+}
+
+void MainWindow::editCut()
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        edit->cut();
+}
+
+void MainWindow::editCopy()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        edit->copy();
+    else if (auto *browser = qobject_cast<QTextBrowser *>(focus))
+        browser->copy();
+}
+
+void MainWindow::editPaste()
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        edit->paste();
+}
+
+void MainWindow::focusSearch()
+{
+    searchEdit->setFocus(Qt::OtherFocusReason);
+    searchEdit->selectAll();
+}
+
+void MainWindow::updateEditActions()
+{
+    QWidget *focus = QApplication::focusWidget();
+    bool cut = false;
+    bool copy = false;
+    bool paste = false;
+    if (auto *edit = qobject_cast<QLineEdit *>(focus)) {
+        cut = copy = edit->hasSelectedText();
+        paste = !QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty();
+    } else if (auto *browser = qobject_cast<QTextBrowser *>(focus)) {
+        copy = browser->textCursor().hasSelection();
+    }
+    cutAction->setEnabled(cut);
+    copyAction->setEnabled(copy);
+    pasteAction->setEnabled(paste);
+}
+
+// --- themes and accents ----------------------------------------------------
+
+QMenu *MainWindow::ensureViewMenu()
+{
+    if (!viewMenu)
+        viewMenu = form->menuBar->addMenu(tr("&View"));
+    return viewMenu;
+}
+
+void MainWindow::buildThemeMenu()
+{
+    QMenu *menu = ensureViewMenu()->addMenu(tr("&Theme"));
+    themeGroup = new QActionGroup(this);
+    themeGroup->setExclusive(true);
+    const std::pair<QString, const char *> themes[] = {
+        {tr("&System"), "system"},
+        {tr("&Light"), "light"},
+        {tr("&Dark"), "dark"},
+    };
+    for (const auto &[label, value] : themes) {
+        QAction *action = menu->addAction(label);
+        action->setCheckable(true);
+        action->setData(QString::fromLatin1(value));
+        themeGroup->addAction(action);
+    }
+    connect(themeGroup, &QActionGroup::triggered, this,
+            [this](QAction *action) { setTheme(action->data().toString()); });
+}
+
+void MainWindow::buildAccentMenu()
+{
+    QMenu *menu = ensureViewMenu()->addMenu(tr("&Accent"));
+    accentGroup = new QActionGroup(this);
+    accentGroup->setExclusive(true);
+    for (const Accent::Entry &entry : Accent::all()) {
+        QAction *action = menu->addAction(entry.name);
+        action->setCheckable(true);
+        action->setData(entry.name);
+        accentGroup->addAction(action);
+    }
+    connect(accentGroup, &QActionGroup::triggered, this,
+            [this](QAction *action) { setAccent(action->data().toString()); });
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        updateToolBarStyle();
+}
+
+void MainWindow::setTheme(const QString &theme)
+{
+    settings->setValue(QStringLiteral("theme"), theme);
+    for (QAction *action : themeGroup->actions())
+        action->setChecked(action->data().toString() == theme);
+
+    bool dark = false;
+    if (theme == QLatin1String("light")) {
+        ColorScheme::request(ColorScheme::Scheme::Light);
+    } else if (theme == QLatin1String("dark")) {
+        ColorScheme::request(ColorScheme::Scheme::Dark);
+        dark = true;
+    } else {
+        ColorScheme::request(ColorScheme::Scheme::Unknown);
+        dark = ColorScheme::current() == ColorScheme::Scheme::Dark;
+    }
+    applyDarkMode(dark);
+}
+
+void MainWindow::systemColorSchemeChanged()
+{
+    if (settings->value(QStringLiteral("theme"), QStringLiteral("system")).toString() != QLatin1String("system"))
+        return;
+    applyDarkMode(ColorScheme::current() == ColorScheme::Scheme::Dark);
+}
+
+void MainWindow::applyDarkMode(bool dark)
+{
+    darkMode = dark;
+    applyPalette(dark);
+    updateToolBarStyle();
+    form->webView->setDarkTheme(dark);
+    updateResultHighlight();
+}
+
+void MainWindow::applyPalette(bool dark)
+{
+    if (ColorScheme::isDarkPalette(QApplication::palette()) == dark)
+        return;
+    QPalette palette = style()->standardPalette();
+    if (dark) {
+        const QColor window(QStringLiteral("#2e2e2e"));
+        const QColor text(QStringLiteral("#e6e6e6"));
+        const QColor secondary(QStringLiteral("#9a9a9a"));
+        const QColor link(QStringLiteral("#4ea3f0"));
+        palette.setBrush(QPalette::All, QPalette::Window, window);
+        palette.setBrush(QPalette::All, QPalette::WindowText, text);
+        palette.setBrush(QPalette::All, QPalette::Base, QColor(QStringLiteral("#252525")));
+        palette.setBrush(QPalette::All, QPalette::AlternateBase, window);
+        palette.setBrush(QPalette::All, QPalette::Text, text);
+        palette.setBrush(QPalette::All, QPalette::Button, window);
+        palette.setBrush(QPalette::All, QPalette::ButtonText, text);
+        palette.setBrush(QPalette::All, QPalette::ToolTipBase, window);
+        palette.setBrush(QPalette::All, QPalette::ToolTipText, text);
+        palette.setBrush(QPalette::All, QPalette::PlaceholderText, secondary);
+        palette.setBrush(QPalette::All, QPalette::Link, link);
+        palette.setBrush(QPalette::All, QPalette::Highlight, link);
+        palette.setBrush(QPalette::All, QPalette::HighlightedText, QColor(Qt::white));
+        palette.setBrush(QPalette::Disabled, QPalette::Text, secondary);
+        palette.setBrush(QPalette::Disabled, QPalette::WindowText, secondary);
+        palette.setBrush(QPalette::Disabled, QPalette::ButtonText, secondary);
+    }
+    ColorScheme::setApplicationPalette(palette);
+}
+
+void MainWindow::updateToolBarStyle()
+{
+    if (darkMode) {
+        form->mainToolBar->setStyleSheet(
+            QStringLiteral("QToolBar { background:%1; border:0px; }").arg(palette().color(QPalette::Window).name()));
+    } else {
+        form->mainToolBar->setStyleSheet(QString());
+    }
+}
+
+void MainWindow::updateResultHighlight()
+{
+    if (!resultList)
+        return;
+    const Accent::Entry &entry = Accent::find(accentName);
+    const QColor colour = QColor::fromString(darkMode ? entry.dark : entry.light);
+    QPalette palette = resultList->palette();
+    palette.setBrush(QPalette::All, QPalette::Highlight, colour);
+    palette.setBrush(QPalette::All, QPalette::HighlightedText,
+                     QColor(colour.lightnessF() > 0.6 ? Qt::black : Qt::white));
+    resultList->setPalette(palette);
+    resultList->viewport()->update();
+}
+
+void MainWindow::setAccent(const QString &name)
+{
+    settings->setValue(QStringLiteral("accent"), name);
+    accentName = name;
+    for (QAction *action : accentGroup->actions())
+        action->setChecked(action->data().toString() == name);
+    form->webView->setAccent(name);
+    updateResultHighlight();
+}

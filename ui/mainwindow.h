@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+struct MainWindowForm;
+struct SearchHit;
+class QActionGroup;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QSettings;
+class QStackedWidget;
+class QUrl;
+
+// Our web domain, the organisation the settings are stored under.
+inline constexpr char settingsOrganisation[] = "lexmere.org";
+inline constexpr char settingsApplication[] = "Lexmere";
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Puts a non-empty text into the search field, which runs the search.
+    void setSearchText(const QString &text);
+    void showStartPage();
+
+    void setTheme(const QString &theme);
+    void setAccent(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void currentIndexChanged(int index);
+    void searchTextChanged(const QString &text);
+    void resultActivated(QListWidgetItem *item);
+    void linkClicked(const QUrl &url);
+    void backClicked();
+    void searchClicked();
+    void systemColorSchemeChanged();
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void focusSearch();
+    void updateEditActions();
+    void switchToDictionary(int n);
+
+private:
+    void fillResultList(const QList<SearchHit> &hits);
+    void openLink(const QString &link, bool record);
+    void buildEditMenu();
+    QMenu *ensureViewMenu();
+    void buildThemeMenu();
+    void buildAccentMenu();
+    void createShortcuts();
+    void applyDarkMode(bool dark);
+    void applyPalette(bool dark);
+    void updateToolBarStyle();
+    void updateResultHighlight();
+
+    MainWindowForm *form = nullptr;
+    QLineEdit *searchEdit = nullptr;
+    QComboBox *modeCombo = nullptr;
+    QStackedWidget *pageStack = nullptr;
+    QListWidget *resultList = nullptr;
+    QSettings *settings = nullptr;
+    QStringList history;
+    QStringList dictionaryLinks;
+    bool pendingSearch = false;
+    QMenu *viewMenu = nullptr;
+    QActionGroup *themeGroup = nullptr;
+    QActionGroup *accentGroup = nullptr;
+    QAction *cutAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *pasteAction = nullptr;
+    bool darkMode = false;
+    QString accentName;
+};
