@@ -1,0 +1,365 @@
+// Search: the MATCH text, the score, preview shaping, and searchWords on the
+// fixture database (order, modes, inflected forms, the row limit, odd texts).
+
+#include "fixturedb.h"
+
+#include "links/links.h"
+#include "search/search.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList wordsOf(const QList<SearchHit> &hits)
+{
+    QStringList words;
+    for (const SearchHit &hit : hits)
+        words << hit.word;
+    return words;
+}
+
+QString link(qint32 wordId, qint32 linkRowId)
+{
+    return makeWordLink(wordId, linkRowId);
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void matchExpression_data();
+    void matchExpression();
+    void score_data();
+    void score();
+    void preview_data();
+    void preview();
+
+    void scoredStableOrder_data();
+    void scoredStableOrder();
+    void hitFields();
+    void inflectedFormReachesBaseLinks();
+    void modes_data();
+    void modes();
+    void rowLimit();
+    void previewsFromDatabase_data();
+    void previewsFromDatabase();
+    void previewsOfOneWordInThreeDictionaries();
+    void oddSearchTexts_data();
+    void oddSearchTexts();
+
+private:
+    FixtureDatabase *m_db = nullptr;
+};
+
+void TestSearch::initTestCase()
+{
+    m_db = new FixtureDatabase;
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+}
+
+void TestSearch::cleanupTestCase()
+{
+    delete m_db;
+}
+
+void TestSearch::matchExpression_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("match");
+    QTest::newRow("word") << QStringLiteral("cat") << QByteArray("\"cat\"*");
+    QTest::newRow("quotes doubled") << QStringLiteral("say \"hi\"") << QByteArray("\"say \"\"hi\"\"\"*");
+    QTest::newRow("single quote character") << QStringLiteral("\"") << QByteArray("\"\"\"\"*");
+    QTest::newRow("operators kept as they are") << QStringLiteral("a:b (x)") << QByteArray("\"a:b (x)\"*");
+    QTest::newRow("spaces not trimmed") << QStringLiteral(" cat ") << QByteArray("\" cat \"*");
+    QTest::newRow("no case change") << QStringLiteral("NEAR Cat") << QByteArray("\"NEAR Cat\"*");
+    QTest::newRow("apostrophe untouched") << QStringLiteral("it's") << QByteArray("\"it's\"*");
+    QTest::newRow("utf-8") << QStringLiteral("котка") << QByteArray("\"\xd0\xba\xd0\xbe\xd1\x82\xd0\xba\xd0\xb0\"*");
+    QTest::newRow("typographic quotes untouched")
+        << QStringLiteral("\u201Cx\u201D") << QByteArray("\"\xe2\x80\x9cx\xe2\x80\x9d\"*");
+}
+
+void TestSearch::matchExpression()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, match);
+    const QByteArray built = buildMatchExpression(text);
+    QCOMPARE(built, match);
+    QCOMPARE(built.constData()[built.size()], '\0');
+}
+
+void TestSearch::score_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("score");
+    QTest::newRow("exact") << QStringLiteral("cat") << QStringLiteral("cat") << 53;
+    QTest::newRow("one more") << QStringLiteral("cat") << QStringLiteral("cats") << 52;
+    QTest::newRow("two more") << QStringLiteral("cat") << QStringLiteral("catch") << 51;
+    QTest::newRow("five more") << QStringLiteral("cat") << QStringLiteral("category") << 48;
+    QTest::newRow("capital initial") << QStringLiteral("cat") << QStringLiteral("Cat") << 0;
+    QTest::newRow("contained further on") << QStringLiteral("cat") << QStringLiteral("wild cat") << 0;
+    QTest::newRow("ho / house") << QStringLiteral("ho") << QStringLiteral("house") << 49;
+    QTest::newRow("ho / hob") << QStringLiteral("ho") << QStringLiteral("hob") << 51;
+    QTest::newRow("common beginning only") << QStringLiteral("cab") << QStringLiteral("cat") << 2;
+    QTest::newRow("word shorter than query") << QStringLiteral("cats") << QStringLiteral("cat") << 3;
+    QTest::newRow("trailing space, word") << QStringLiteral("cat ") << QStringLiteral("cat") << 3;
+    QTest::newRow("trailing space, phrase") << QStringLiteral("cat ") << QStringLiteral("cat flap") << 50;
+    QTest::newRow("49 extra") << QStringLiteral("a") << QStringLiteral("a") + QString(49, QLatin1Char('x')) << 2;
+    QTest::newRow("50 extra") << QStringLiteral("a") << QStringLiteral("a") + QString(50, QLatin1Char('x')) << 1;
+    QTest::newRow("80 extra") << QStringLiteral("a") << QStringLiteral("a") + QString(80, QLatin1Char('x')) << 1;
+    QTest::newRow("cyrillic") << QStringLiteral("кот") << QStringLiteral("котка") << 51;
+    QTest::newRow("cyrillic capital") << QStringLiteral("кот") << QStringLiteral("Котка") << 0;
+    // Code units, not characters: the supplementary character counts twice.
+    QTest::newRow("surrogate pair") << QStringLiteral("\U0001D400") << QStringLiteral("\U0001D400b") << 51;
+    QTest::newRow("half a surrogate pair")
+        << QStringLiteral("\U0001D400") << QStringLiteral("\U0001D401") << 1;
+}
+
+void TestSearch::score()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, word);
+    QFETCH(int, score);
+    QCOMPARE(hitScore(query, word), score);
+}
+
+void TestSearch::preview_data()
+{
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<QString>("preview");
+    const QString x160(160, QLatin1Char('x'));
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("plain") << QStringLiteral("a dainty food") << QStringLiteral("a dainty food");
+    QTest::newRow("line feed") << QStringLiteral("one\ntwo") << QStringLiteral("one two");
+    QTest::newRow("run of breaks") << QStringLiteral("one\r\n\r\ntwo") << QStringLiteral("one two");
+    QTest::newRow("comma space becomes two spaces") << QStringLiteral("one, two") << QStringLiteral("one  two");
+    QTest::newRow("comma and line break one run") << QStringLiteral("one,\r\ntwo") << QStringLiteral("one two");
+    QTest::newRow("other white space kept") << QStringLiteral("a\tb  c") << QStringLiteral("a\tb  c");
+    QTest::newRow("break at the ends") << QStringLiteral("\nab,") << QStringLiteral(" ab ");
+    QTest::newRow("160 stays whole") << x160 << x160;
+    QTest::newRow("161 cut") << x160 + QLatin1Char('y') << x160 + QStringLiteral("...");
+    QTest::newRow("length counted after shaping")
+        << QStringLiteral("a,,,,") + QString(156, QLatin1Char('x')) << QStringLiteral("a ") + QString(156, QLatin1Char('x'));
+    const QString pairs80 = QStringLiteral("\U0001D400").repeated(80);
+    QTest::newRow("cut counts code units") << pairs80 + QStringLiteral("z") << pairs80 + QStringLiteral("...");
+    // The cut is by code unit even inside a surrogate pair.
+    QTest::newRow("cut inside a pair") << QStringLiteral("a") + pairs80
+                                       << (QStringLiteral("a") + pairs80).left(160) + QStringLiteral("...");
+}
+
+void TestSearch::preview()
+{
+    QFETCH(QString, meaning);
+    QFETCH(QString, preview);
+    QCOMPARE(shapePreview(meaning), preview);
+}
+
+void TestSearch::scoredStableOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    // cat 53 (two entries), cats 52 (two, from its base word), cate 52,
+    // catch 51, category 48 and "cat flap" 48 in word-id order, then the
+    // words that do not begin with the text, "Cat" before "wild cat".
+    QTest::newRow("cat") << QStringLiteral("cat")
+                         << QStringList{"cat", "cat", "cats", "cats", "cate", "catch", "category", "cat flap", "Cat",
+                                        "wild cat"};
+    // The trailing space: only "cat flap" begins with the text.
+    QTest::newRow("cat and a space")
+        << QStringLiteral("cat ")
+        << QStringList{"cat flap", "cat", "cat", "cats", "cats", "catch", "category", "cate", "Cat", "wild cat"};
+    QTest::newRow("ho") << QStringLiteral("ho") << QStringList{"hob", "house", "house", "hollow"};
+    QTest::newRow("cate") << QStringLiteral("cate") << QStringList{"cate", "category"};
+}
+
+void TestSearch::scoredStableOrder()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    int rowCount = -1;
+    const QList<SearchHit> hits = searchWords(text, rowCount, int(SearchMode::All));
+    QCOMPARE(wordsOf(hits), words);
+    QCOMPARE(rowCount, hits.size());
+}
+
+void TestSearch::hitFields()
+{
+    int rowCount = -1;
+    const QList<SearchHit> hits = searchWords(QStringLiteral("catch"), rowCount, int(SearchMode::All));
+    QCOMPARE(rowCount, 1);
+    QCOMPARE(hits.size(), 1);
+    const SearchHit &hit = hits.first();
+    QCOMPARE(hit.word, QStringLiteral("catch"));
+    QCOMPARE(hit.preview, QStringLiteral("v. 1. take hold of  seize"));
+    QCOMPARE(hit.dictionaryId, 5);
+    QCOMPARE(hit.link, QStringLiteral("lexmere://word?id=300000023")); // word 3, link row 35
+    QCOMPARE(hit.link, link(Fixture::Catch, Fixture::linkRow(Fixture::Catch, 5)));
+}
+
+void TestSearch::inflectedFormReachesBaseLinks()
+{
+    int rowCount = -1;
+    QList<SearchHit> hits = searchWords(QStringLiteral("cats"), rowCount, int(SearchMode::All));
+    QCOMPARE(rowCount, 2);
+    std::sort(hits.begin(), hits.end(), [](const SearchHit &a, const SearchHit &b) { return a.dictionaryId < b.dictionaryId; });
+    // The form's own text and id, the base word's link rows and meanings.
+    QCOMPARE(wordsOf(hits), (QStringList{"cats", "cats"}));
+    QCOMPARE(hits.at(0).dictionaryId, 1);
+    QCOMPARE(hits.at(0).link, link(Fixture::Cats, Fixture::linkRow(Fixture::Cat, 1)));
+    QCOMPARE(hits.at(0).preview, QStringLiteral("n. 1. котка 2. (зоол.) животно от семейство Felidae"));
+    QCOMPARE(hits.at(1).dictionaryId, 5);
+    QCOMPARE(hits.at(1).link, link(Fixture::Cats, Fixture::linkRow(Fixture::Cat, 5)));
+
+    // A form with an entry of its own has that one and its base word's.
+    hits = searchWords(QStringLiteral("котки"), rowCount, int(SearchMode::All));
+    QCOMPARE(rowCount, 4);
+    QStringList links;
+    for (const SearchHit &hit : hits) {
+        QCOMPARE(hit.word, QStringLiteral("котки"));
+        links << hit.link;
+    }
+    links.sort();
+    QStringList expected{link(Fixture::Kotki, Fixture::linkRow(Fixture::Kotka, 2)),
+                         link(Fixture::Kotki, Fixture::linkRow(Fixture::Kotka, 3)),
+                         link(Fixture::Kotki, Fixture::linkRow(Fixture::Kotka, 4)),
+                         link(Fixture::Kotki, Fixture::linkRow(Fixture::Kotki, 3))};
+    expected.sort();
+    QCOMPARE(links, expected);
+}
+
+void TestSearch::modes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("dictionaries"); // sorted
+    QTest::newRow("cat, all") << QStringLiteral("cat") << 0 << QList<int>{1, 1, 5, 5, 5, 5, 5, 5, 5, 5};
+    QTest::newRow("cat, english only") << QStringLiteral("cat") << 1 << QList<int>{5, 5, 5, 5, 5, 5, 5, 5};
+    QTest::newRow("cat, bulgarian related") << QStringLiteral("cat") << 2 << QList<int>{1, 1};
+    QTest::newRow("кот, all") << QStringLiteral("кот") << 0 << QList<int>{2, 2, 3, 3, 3, 4, 4};
+    QTest::newRow("кот, english only") << QStringLiteral("кот") << 1 << QList<int>{};
+    QTest::newRow("кот, bulgarian related") << QStringLiteral("кот") << 2 << QList<int>{2, 2, 3, 3, 3, 4, 4};
+    QTest::newRow("house, english only") << QStringLiteral("house") << 1 << QList<int>{5};
+    QTest::newRow("house, bulgarian related") << QStringLiteral("house") << 2 << QList<int>{1};
+    QTest::newRow("other value 3 searches all") << QStringLiteral("house") << 3 << QList<int>{1, 5};
+    QTest::newRow("other value -1 searches all") << QStringLiteral("house") << -1 << QList<int>{1, 5};
+}
+
+void TestSearch::modes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, dictionaries);
+    int rowCount = -1;
+    QList<int> found;
+    for (const SearchHit &hit : searchWords(text, rowCount, mode))
+        found << hit.dictionaryId;
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, dictionaries);
+    QCOMPARE(rowCount, dictionaries.size());
+}
+
+void TestSearch::rowLimit()
+{
+    // 120 words "dog001".. with ids below that of "dog" itself: only the
+    // first 100 rows by word id are read, so the exact word is missing.
+    int rowCount = -1;
+    const QList<SearchHit> hits = searchWords(QStringLiteral("dog"), rowCount, int(SearchMode::All));
+    QCOMPARE(rowCount, 100);
+    QCOMPARE(hits.size(), 100);
+    QVERIFY(!wordsOf(hits).contains(QStringLiteral("dog")));
+    QCOMPARE(hits.first().word, QStringLiteral("dog001"));
+    QCOMPARE(hits.last().word, QStringLiteral("dog100"));
+    // All score alike, so they keep ascending word id.
+    for (int i = 0; i < hits.size(); ++i)
+        QCOMPARE(hits.at(i).link, link(1001 + i, Fixture::linkRow(1001 + i, 5)));
+
+    // Fewer matches than the limit: all of them, the exact word first.
+    const QList<SearchHit> few = searchWords(QStringLiteral("dog12"), rowCount, int(SearchMode::All));
+    QCOMPARE(wordsOf(few), (QStringList{"dog120"}));
+    QCOMPARE(rowCount, 1);
+}
+
+void TestSearch::previewsFromDatabase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("preview");
+    const QString attribute = QStringLiteral("a collection of things sharing a common attribute; ").repeated(4);
+    QTest::newRow("commas and line breaks") << QStringLiteral("house")
+                                            << QStringLiteral("one two  three four");
+    QTest::newRow("long meaning cut") << QStringLiteral("category") << attribute.left(160) + QStringLiteral("...");
+    QTest::newRow("NULL blob") << QStringLiteral("blank") << QString();
+    QTest::newRow("empty blob") << QStringLiteral("hollow") << QString();
+    QTest::newRow("zero byte ends the preview") << QStringLiteral("nul") << QStringLiteral("before");
+}
+
+void TestSearch::previewsFromDatabase()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, preview);
+    int rowCount = -1;
+    const QList<SearchHit> hits = searchWords(text, rowCount, int(SearchMode::EnglishOnly));
+    QVERIFY(!hits.isEmpty());
+    const SearchHit &hit = hits.first();
+    QCOMPARE(hit.word, text);
+    QCOMPARE(hit.preview, preview);
+}
+
+void TestSearch::previewsOfOneWordInThreeDictionaries()
+{
+    int rowCount = -1;
+    QStringList previews;
+    for (const SearchHit &hit : searchWords(QStringLiteral("котка"), rowCount, int(SearchMode::BulgarianRelated)))
+        previews << hit.preview;
+    previews.sort();
+    // Meaning ids 202 and 204 are even, 203 odd: both keys unscramble.
+    QCOMPARE(previews, (QStringList{"cat", "мачка  писана", "същ. 1. домашно животно"}));
+}
+
+void TestSearch::oddSearchTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("quotes in the word") << QStringLiteral("say \"hi\"") << QStringList{"say \"hi\""};
+    QTest::newRow("open quote") << QStringLiteral("say \"h") << QStringList{"say \"hi\""};
+    QTest::newRow("a lone quote") << QStringLiteral("\"") << QStringList{};
+    QTest::newRow("three quotes") << QStringLiteral("\"\"\"") << QStringList{};
+    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringList{};
+    QTest::newRow("only punctuation") << QStringLiteral("?!.,") << QStringList{};
+    QTest::newRow("less-than") << QStringLiteral("a<b") << QStringList{"a<b"};
+    QTest::newRow("ampersand") << QStringLiteral("r&d") << QStringList{"R&D"};
+    QTest::newRow("NEAR is a word") << QStringLiteral("NEAR miss") << QStringList{"near miss"};
+    QTest::newRow("AND is a word") << QStringLiteral("rock AND roll") << QStringList{"rock and roll"};
+    QTest::newRow("OR is a word") << QStringLiteral("cat OR dog") << QStringList{};
+    QTest::newRow("NOT is a word") << QStringLiteral("cat NOT flap") << QStringList{};
+    QTest::newRow("column filter is text") << QStringLiteral("word:near") << QStringList{};
+    QTest::newRow("column filter braces") << QStringLiteral("{word}: near") << QStringList{};
+    QTest::newRow("caret") << QStringLiteral("^rock") << QStringList{"rock and roll"};
+    QTest::newRow("plus") << QStringLiteral("rock + and") << QStringList{"rock and roll"};
+    QTest::newRow("minus") << QStringLiteral("-roll") << QStringList{"rock and roll"};
+    QTest::newRow("star") << QStringLiteral("ca*") << QStringList{"cat", "cat", "cats", "cats", "catch", "category",
+                                                                  "cat flap", "cate", "Cat", "wild cat"};
+    QTest::newRow("parentheses") << QStringLiteral("(near) miss") << QStringList{"near miss"};
+    QTest::newRow("sql quote") << QStringLiteral("' or 1=1 --") << QStringList{};
+    QTest::newRow("sql statement") << QStringLiteral("cat'); DROP TABLE words; --") << QStringList{};
+}
+
+void TestSearch::oddSearchTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    int rowCount = -1;
+    const QList<SearchHit> hits = searchWords(text, rowCount, int(SearchMode::All));
+    QCOMPARE(wordsOf(hits), words);
+    QCOMPARE(rowCount, words.size());
+    // The database is still whole.
+    QCOMPARE(searchWords(QStringLiteral("catch"), rowCount, int(SearchMode::All)).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestSearch)
+#include "tst_search.moc"
