@@ -1,0 +1,48 @@
+#include "uitestsupport.h"
+
+#include "ui/mainwindow.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace UiTest {
+
+Fixture::Data data()
+{
+    Fixture::Data d = Fixture::standard();
+    d.words.append({Lexicon, QStringLiteral("lexicon"), 0, QStringLiteral("ˈlɛksɪkən")});
+    d.words.append({Longword, QStringLiteral("pneumonoultramicroscopicsilicovolcanoconiosis of the lungs, a word "
+                                             "far too wide for any list"),
+                    0, QVariant()});
+    d.entries.append({Fixture::linkRow(Lexicon, 5), Lexicon, 5, Fixture::linkRow(Lexicon, 5),
+                      "n.\n1. a dictionary, especially of an ancient language \"a Greek lexicon\"\n"
+                      "2. the vocabulary of a person, language or branch of knowledge \"the lexicon of "
+                      "linguistics\"\n3. (linguistics) the set of all the morphemes of a language"});
+    d.entries.append({Fixture::linkRow(Lexicon, 1), Lexicon, 1, Fixture::linkRow(Lexicon, 1),
+                      "същ.\n1. речник, лексикон\n2. речников състав, лексика"});
+    d.entries.append({Fixture::linkRow(Longword, 5), Longword, 5, Fixture::linkRow(Longword, 5),
+                      QByteArray("a lung disease caused by inhaling very fine ash and sand dust, ").repeated(4)});
+    return d;
+}
+
+QString writeDatabase(const QTemporaryDir &dir, QString *error)
+{
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QFile::remove(path);
+    return Fixture::write(path, data(), error) ? path : QString();
+}
+
+void isolateSettings()
+{
+    static QTemporaryDir config; // removed when the process ends
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+}
+
+void clearSettings()
+{
+    QSettings settings{QLatin1String(settingsOrganisation), QLatin1String(settingsApplication)};
+    settings.clear();
+    settings.sync();
+}
+
+} // namespace UiTest
