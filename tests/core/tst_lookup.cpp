@@ -1,0 +1,449 @@
+// lexmere-lookup as a child process on fixture databases: hits, JSON, word
+// pages, exit statuses and error lines; and where the application looks for
+// its database, through executables copied into directory layouts of our own.
+
+#include "fixturedb.h"
+
+#include "links/links.h"
+#include "page/wordpage.h"
+#include "search/search.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Unset: a null string. Set but empty: an empty string.
+Run run(const QString &program, const QStringList &arguments, const QString &lexmereDb = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LEXMERE_DB"));
+    if (!lexmereDb.isNull())
+        env.insert(QStringLiteral("LEXMERE_DB"), lexmereDb);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+Run lookup(const QStringList &arguments, const QString &lexmereDb = QString())
+{
+    return run(QStringLiteral(LEXMERE_TEST_LOOKUP), arguments, lexmereDb);
+}
+
+// The hits as the tool prints them, computed in this process.
+QString expectedLines(const QString &text, int mode)
+{
+    int rowCount = 0;
+    QString lines;
+    for (const SearchHit &hit : searchWords(text, rowCount, mode))
+        lines += DictionaryStore::dictionaryName(hit.dictionaryId) + QLatin1Char('\t') + hit.word + QLatin1Char('\t')
+                 + hit.preview + QLatin1Char('\t') + hit.link + QLatin1Char('\n');
+    return lines;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to)
+           && QFile::setPermissions(to, QFile::permissions(from));
+}
+
+// One line on stderr, naming the file, and nothing on stdout.
+#define VERIFY_ONE_ERROR_LINE(r, path)                                                                              \
+    do {                                                                                                            \
+        QCOMPARE((r).exitCode, 2);                                                                                  \
+        QCOMPARE((r).out, QString());                                                                               \
+        QVERIFY2((r).err.startsWith(QStringLiteral("lexmere-lookup: ")), qPrintable((r).err));                    \
+        QVERIFY2((r).err.endsWith(QLatin1Char('\n')) && (r).err.count(QLatin1Char('\n')) == 1, qPrintable((r).err)); \
+        QVERIFY2((r).err.contains(path), qPrintable((r).err));                                                      \
+    } while (false)
+
+} // namespace
+
+class TestLookup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void hitsInScoredOrder_data();
+    void hitsInScoredOrder();
+    void oneKnownLine();
+    void json();
+    void noHits_data();
+    void noHits();
+    void pageAsText();
+    void pageAsHtml();
+    void pageThatNamesNothing_data();
+    void pageThatNamesNothing();
+    void badDatabase_data();
+    void badDatabase();
+    void usageErrors_data();
+    void usageErrors();
+    void databaseFromEnvironment();
+
+    void databasePath_data();
+    void databasePath();
+    void lookupFindsDatabaseBesideItself();
+
+private:
+    FixtureDatabase *m_db = nullptr;
+    QString m_dbPath;
+};
+
+void TestLookup::initTestCase()
+{
+    QVERIFY(QFileInfo(QStringLiteral(LEXMERE_TEST_LOOKUP)).isExecutable());
+    m_db = new FixtureDatabase;
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    m_dbPath = m_db->path();
+}
+
+void TestLookup::cleanupTestCase()
+{
+    delete m_db;
+}
+
+void TestLookup::hitsInScoredOrder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text"); // as the window would search it
+    QTest::addColumn<int>("mode");
+    QTest::newRow("cat") << QStringList{"cat"} << QStringLiteral("cat") << 0;
+    QTest::newRow("lower-cased") << QStringList{"CaT"} << QStringLiteral("cat") << 0;
+    QTest::newRow("words joined") << QStringList{"cat", "flap"} << QStringLiteral("cat flap") << 0;
+    QTest::newRow("english") << QStringList{"--mode", "english", "cat"} << QStringLiteral("cat") << 1;
+    QTest::newRow("bulgarian") << QStringList{"--mode", "bulgarian", "кот"} << QStringLiteral("кот") << 2;
+    QTest::newRow("all") << QStringList{"--mode", "all", "КОТ"} << QStringLiteral("кот") << 0;
+    QTest::newRow("row limit") << QStringList{"dog"} << QStringLiteral("dog") << 0;
+    QTest::newRow("quotes") << QStringList{"say \"hi\""} << QStringLiteral("say \"hi\"") << 0;
+}
+
+void TestLookup::hitsInScoredOrder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    const Run r = lookup(QStringList{"--db", m_dbPath} + arguments);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    const QString expected = expectedLines(text, mode);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(r.out, expected);
+}
+
+void TestLookup::oneKnownLine()
+{
+    const Run r = lookup({"--db", m_dbPath, "catch"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of  seize\tlexmere://word?id=300000023\n"));
+    const Run ho = lookup({"--db", m_dbPath, "ho"});
+    QStringList words;
+    for (const QString &line : ho.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        words << line.section(QLatin1Char('\t'), 1, 1);
+    QCOMPARE(words, (QStringList{"hob", "house", "house", "hollow"}));
+}
+
+void TestLookup::json()
+{
+    const Run r = lookup({"--db", m_dbPath, "--json", "Cats"});
+    QCOMPARE(r.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(doc.isArray());
+    int rowCount = 0;
+    const QList<SearchHit> hits = searchWords(QStringLiteral("cats"), rowCount, 0);
+    const QJsonArray array = doc.array();
+    QCOMPARE(array.size(), hits.size());
+    QCOMPARE(array.size(), 2);
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        const QJsonObject o = array.at(i).toObject();
+        QCOMPARE(o.keys(), (QStringList{"dictionaryId", "link", "preview", "word"}));
+        QCOMPARE(o.value(QStringLiteral("word")).toString(), hits.at(i).word);
+        QCOMPARE(o.value(QStringLiteral("preview")).toString(), hits.at(i).preview);
+        QVERIFY(o.value(QStringLiteral("dictionaryId")).isDouble());
+        QCOMPARE(o.value(QStringLiteral("dictionaryId")).toInt(), hits.at(i).dictionaryId);
+        QCOMPARE(o.value(QStringLiteral("link")).toString(), hits.at(i).link);
+    }
+    // Texts that need escaping in JSON.
+    const Run quoted = lookup({"--db", m_dbPath, "--json", "say \"hi"});
+    QCOMPARE(quoted.exitCode, 0);
+    const QJsonArray one = QJsonDocument::fromJson(quoted.out.toUtf8()).array();
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(one.at(0).toObject().value(QStringLiteral("word")).toString(), QStringLiteral("say \"hi\""));
+}
+
+void TestLookup::noHits_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no such word") << QStringList{"zzzz"};
+    QTest::newRow("json") << QStringList{"--json", "zzzz"};
+    QTest::newRow("mode leaves nothing") << QStringList{"--mode", "english", "котка"};
+    QTest::newRow("lone quote") << QStringList{"\""};
+    QTest::newRow("operators") << QStringList{"cat", "NOT", "flap"};
+    QTest::newRow("only spaces") << QStringList{"   "};
+}
+
+void TestLookup::noHits()
+{
+    QFETCH(QStringList, arguments);
+    const Run r = lookup(QStringList{"--db", m_dbPath} + arguments);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+}
+
+void TestLookup::pageAsText()
+{
+    const QString link = makeWordLink(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5));
+    const Run r = lookup({"--db", m_dbPath, "--page", link});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    QVERIFY2(r.out.startsWith(QStringLiteral("[English Dictionary]\ncat\n/kæt/\n")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("1. feline mammal, usually having thick soft fur \u201Cthe cat sat on the mat\u201D")));
+    QVERIFY(r.out.contains(QStringLiteral("2. (informal) a man \u201Ca cool Cat\u201D")));
+    QVERIFY(r.out.endsWith(QStringLiteral("\nAlso in:\n  English / Bulgarian: lexmere://word?id=10000000b\n")));
+    QVERIFY(!r.out.contains(QLatin1Char('<')));
+    QVERIFY(!r.out.contains(QStringLiteral("&nbsp;")));
+
+    // The id text alone serves too.
+    QCOMPARE(lookup({"--db", m_dbPath, "--page", link.mid(qsizetype(sizeof(Links::wordPrefix)) - 1)}).out, r.out);
+
+    // Escaped on the page, plain again as text.
+    const Run odd = lookup({"--db", m_dbPath, "--page", makeWordLink(Fixture::ALessB, Fixture::linkRow(Fixture::ALessB, 5))});
+    QCOMPARE(odd.exitCode, 0);
+    QVERIFY2(odd.out.startsWith(QStringLiteral("[English Dictionary]\na<b\n/<b>ab</b>/\nless <than> & more")),
+             qPrintable(odd.out));
+
+    // A word in one dictionary only lists no others.
+    const Run single = lookup({"--db", m_dbPath, "--page", makeWordLink(Fixture::Catch, Fixture::linkRow(Fixture::Catch, 5))});
+    QCOMPARE(single.exitCode, 0);
+    QVERIFY(!single.out.contains(QStringLiteral("Also in")));
+}
+
+void TestLookup::pageAsHtml()
+{
+    const QString id = Fixture::idText(Fixture::Kotki, Fixture::linkRow(Fixture::Kotka, 2));
+    const Run r = lookup({"--db", m_dbPath, "--html", "--page", id});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, WordPage::build(id));
+}
+
+void TestLookup::pageThatNamesNothing_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("not hexadecimal") << QStringLiteral("lexmere://word?id=xyz");
+    QTest::newRow("no such entry") << makeWordLink(Fixture::Cat, 0xffff);
+    QTest::newRow("link row id with bit 31") << QStringLiteral("lexmere://word?id=2880000001");
+    QTest::newRow("empty") << QString();
+}
+
+void TestLookup::pageThatNamesNothing()
+{
+    QFETCH(QString, link);
+    for (const char *format : {"--page", "--html"}) {
+        QStringList arguments{"--db", m_dbPath, "--page", link};
+        if (qstrcmp(format, "--html") == 0)
+            arguments << QStringLiteral("--html");
+        const Run r = lookup(arguments);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+    }
+}
+
+void TestLookup::badDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::addColumn<bool>("otherSqlite");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("text file") << QByteArray("not a database\n").repeated(64) << false;
+    QTest::newRow("empty file") << QByteArray("") << false;
+    QTest::newRow("sqlite without our tables") << QByteArray() << true;
+}
+
+void TestLookup::badDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, otherSqlite);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    if (otherSqlite) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE words (x); INSERT INTO words VALUES (1);", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    } else if (!content.isNull()) {
+        QVERIFY(writeFile(path, content));
+    }
+    const bool existed = QFileInfo::exists(path);
+    const QByteArray before = readFile(path);
+
+    for (const QStringList &arguments :
+         {QStringList{"cat"}, QStringList{"--json", "cat"}, QStringList{"--page", "10000000f"}}) {
+        const Run r = lookup(QStringList{"--db", path} + arguments);
+        VERIFY_ONE_ERROR_LINE(r, path);
+        // The same through LEXMERE_DB.
+        const Run env = lookup(arguments, path);
+        VERIFY_ONE_ERROR_LINE(env, path);
+    }
+    // Never created or changed.
+    QCOMPARE(QFileInfo::exists(path), existed);
+    QCOMPARE(readFile(path), before);
+}
+
+void TestLookup::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing to look up") << QStringList{};
+    QTest::newRow("unknown mode") << QStringList{"--mode", "french", "cat"};
+}
+
+void TestLookup::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    const Run r = lookup(QStringList{"--db", m_dbPath} + arguments);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+}
+
+void TestLookup::databaseFromEnvironment()
+{
+    const Run r = lookup({"catch"}, m_dbPath);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expectedLines(QStringLiteral("catch"), 0));
+    // --db wins over LEXMERE_DB.
+    QTemporaryDir dir;
+    const Run both = lookup({"--db", m_dbPath, "catch"}, dir.filePath(QStringLiteral("missing.db")));
+    QCOMPARE(both.exitCode, 0);
+}
+
+void TestLookup::databasePath_data()
+{
+    QTest::addColumn<bool>("withDevPath");
+    QTest::addColumn<QString>("lexmereDb"); // null: unset
+    QTest::addColumn<QString>("shared");    // "file", "dir" or empty: what stands at ../share/lexmere/content-all.db
+    QTest::addColumn<bool>("beside");       // a file content-all.db next to the executable
+    QTest::addColumn<QString>("expected");  // "shared", "beside", "dev" or the value of LEXMERE_DB
+
+    const QString unset;
+    QTest::newRow("shared wins") << false << unset << "file" << true << "shared";
+    QTest::newRow("shared only") << false << unset << "file" << false << "shared";
+    QTest::newRow("beside only") << false << unset << "" << true << "beside";
+    QTest::newRow("a directory counts") << false << unset << "dir" << true << "shared";
+    QTest::newRow("nothing, no development path") << false << unset << "" << false << "beside";
+    QTest::newRow("nothing, development path") << true << unset << "" << false << "dev";
+    QTest::newRow("candidate before development path") << true << unset << "" << true << "beside";
+    QTest::newRow("empty LEXMERE_DB is unset") << false << QStringLiteral("") << "file" << true << "shared";
+    QTest::newRow("LEXMERE_DB used unchecked") << false << "/nonexistent/lexmere.db" << "file" << true
+                                               << "/nonexistent/lexmere.db";
+    QTest::newRow("LEXMERE_DB unchanged") << true << " relative/../odd name.db" << "" << false
+                                          << " relative/../odd name.db";
+}
+
+void TestLookup::databasePath()
+{
+    QFETCH(bool, withDevPath);
+    QFETCH(QString, lexmereDb);
+    QFETCH(QString, shared);
+    QFETCH(bool, beside);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    const QString top = QDir(root.path()).canonicalPath();
+    const QString bin = top + QStringLiteral("/bin");
+    const QString probe = bin + QStringLiteral("/probe");
+    QVERIFY(copyExecutable(QString::fromUtf8(withDevPath ? LEXMERE_TEST_PROBE : LEXMERE_TEST_PROBE_NODEV), probe));
+    const QString sharedPath = top + QStringLiteral("/share/lexmere/content-all.db");
+    if (shared == QLatin1String("file")) {
+        QVERIFY(QDir().mkpath(top + QStringLiteral("/share/lexmere")));
+        QVERIFY(writeFile(sharedPath, "x"));
+    } else if (shared == QLatin1String("dir")) {
+        QVERIFY(QDir().mkpath(sharedPath));
+    }
+    if (beside)
+        QVERIFY(writeFile(bin + QStringLiteral("/content-all.db"), "x"));
+
+    QString path = expected;
+    if (expected == QLatin1String("shared"))
+        path = bin + QStringLiteral("/../share/lexmere/content-all.db");
+    else if (expected == QLatin1String("beside"))
+        path = bin + QStringLiteral("/content-all.db");
+    else if (expected == QLatin1String("dev"))
+        path = QStringLiteral(LEXMERE_TEST_DEV_DB_PATH);
+    if (expected == QLatin1String("dev") && path.isEmpty())
+        QSKIP("this build configures no development path");
+
+    const Run r = run(probe, {}, lexmereDb);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, path);
+}
+
+void TestLookup::lookupFindsDatabaseBesideItself()
+{
+    // Installed layout: bin/lexmere-lookup and share/lexmere/content-all.db.
+    QTemporaryDir root;
+    const QString top = QDir(root.path()).canonicalPath();
+    const QString tool = top + QStringLiteral("/bin/lexmere-lookup");
+    QVERIFY(copyExecutable(QStringLiteral(LEXMERE_TEST_LOOKUP), tool));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("/share/lexmere")));
+    QVERIFY(Fixture::write(top + QStringLiteral("/share/lexmere/content-all.db"), Fixture::standard()));
+    // A broken file next to the tool is not reached: the shared one comes first.
+    QVERIFY(writeFile(top + QStringLiteral("/bin/content-all.db"), "not a database"));
+
+    const Run r = run(tool, {"catch"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, expectedLines(QStringLiteral("catch"), 0));
+
+    // Without the shared file, the broken one is used and reported.
+    QVERIFY(QFile::remove(top + QStringLiteral("/share/lexmere/content-all.db")));
+    const Run broken = run(tool, {"catch"});
+    VERIFY_ONE_ERROR_LINE(broken, top + QStringLiteral("/bin/content-all.db"));
+
+    // LEXMERE_DB naming a missing file is not replaced by a candidate.
+    QVERIFY(Fixture::write(top + QStringLiteral("/share/lexmere/content-all.db"), Fixture::standard()));
+    const QString missing = top + QStringLiteral("/missing.db");
+    const Run env = run(tool, {"catch"}, missing);
+    VERIFY_ONE_ERROR_LINE(env, missing);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+QTEST_GUILESS_MAIN(TestLookup)
+#include "tst_lookup.moc"
