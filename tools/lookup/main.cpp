@@ -96,7 +96,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption htmlOption(QStringLiteral("html"), QStringLiteral("Print the word page as HTML."));
     parser.addOptions({dbOption, modeOption, jsonOption, pageOption, htmlOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to look up."));
-    parser.process(app);
+    // A usage error is an error (2), not "nothing found" (1), which is what
+    // process() would exit with.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << "lexmere-lookup: " << parser.errorText() << '\n';
+        return int(Failure);
+    }
+    parser.process(app); // --help
 
     QTextStream out(stdout);
     QTextStream err(stderr);
