@@ -115,6 +115,7 @@ private slots:
     void badDatabase();
     void usageErrors_data();
     void usageErrors();
+    void help();
     void databaseFromEnvironment();
 
     void databasePath_data();
@@ -333,6 +334,9 @@ void TestLookup::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing to look up") << QStringList{};
     QTest::newRow("unknown mode") << QStringList{"--mode", "french", "cat"};
+    // Must not read as "nothing found" (1) to a script.
+    QTest::newRow("unknown option") << QStringList{"--bogus", "cat"};
+    QTest::newRow("missing option value") << QStringList{"--page"};
 }
 
 void TestLookup::usageErrors()
@@ -341,7 +345,15 @@ void TestLookup::usageErrors()
     const Run r = lookup(QStringList{"--db", m_dbPath} + arguments);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("lexmere-lookup: ")), qPrintable(r.err));
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+}
+
+void TestLookup::help()
+{
+    const Run r = lookup({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("--page")));
 }
 
 void TestLookup::databaseFromEnvironment()
