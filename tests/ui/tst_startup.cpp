@@ -1,0 +1,163 @@
+// The lexmere executable as a child process: the fatal start-up message, a
+// normal start and quit, and the installed program finding its database.
+
+#include "uitestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    bool crashed = false;
+    QStringList probe; // the probe's lines, without their prefix
+    QString stderrText;
+};
+
+// Starts program with the probe loaded and the given database (unset when null).
+Run runLexmere(const QString &program, const QString &database, const QString &configDir)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    if (database.isNull())
+        env.remove(QStringLiteral("LEXMERE_DB"));
+    else
+        env.insert(QStringLiteral("LEXMERE_DB"), database);
+    process.setProcessEnvironment(env);
+    process.start(program, QStringList());
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.stderrText = QStringLiteral("did not finish");
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.stderrText = QString::fromUtf8(process.readAllStandardError());
+    for (const QString &line : run.stderrText.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("probe|")))
+            run.probe << line.mid(6);
+    }
+    return run;
+}
+
+bool hasLine(const Run &run, const QString &prefix)
+{
+    for (const QString &line : run.probe) {
+        if (line.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void missingDatabase_data();
+    void missingDatabase();
+    void normalStartAndQuit();
+    void installedProgramFindsInstalledDatabase();
+
+private:
+    QTemporaryDir dir;
+    QString database;
+};
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QString error;
+    database = UiTest::writeDatabase(dir, &error);
+    QVERIFY2(!database.isEmpty(), qPrintable(error));
+    QVERIFY(QFile::exists(QStringLiteral(LEXMERE_STARTUP_PROBE)));
+}
+
+void TestStartup::missingDatabase_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no such file") << dir.filePath(QStringLiteral("absent/content-all.db"));
+    QTest::newRow("a directory") << dir.path();
+}
+
+void TestStartup::missingDatabase()
+{
+    QFETCH(QString, path);
+    QTemporaryDir config;
+    const Run run = runLexmere(QStringLiteral(LEXMERE_EXECUTABLE), path, config.path());
+    QVERIFY2(!run.crashed, qPrintable(run.stderrText));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.probe, QStringList{QStringLiteral("box|Lexmere|Database initialization failed!\\nApplication will "
+                                                   "now quit.|OK|warning|mainwindows=0")});
+    QVERIFY(!run.stderrText.contains(path)); // the path tried is not shown
+    QVERIFY(QDir(config.path()).isEmpty()); // and no settings are written
+}
+
+void TestStartup::normalStartAndQuit()
+{
+    QTemporaryDir config;
+    const Run run = runLexmere(QStringLiteral(LEXMERE_EXECUTABLE), database, config.path());
+    QVERIFY2(!run.crashed, qPrintable(run.stderrText));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.probe, (QStringList{QStringLiteral("window|MainWindow|Lexmere for PC v3.2.5"),
+                                     QStringLiteral("fonts|Noto Sans,Noto Sans,Noto Sans"),
+                                     QStringLiteral("icon|32x32")}));
+    QVERIFY2(!run.stderrText.contains(QLatin1String("Failed to load bundled font")), qPrintable(run.stderrText));
+
+    // closing stored the geometry next to the choices written at start-up
+    QSettings stored(QDir(config.path()).filePath(QStringLiteral("lexmere.org/Lexmere.conf")), QSettings::IniFormat);
+    QVERIFY(!stored.value(QStringLiteral("geometry")).toByteArray().isEmpty());
+    QCOMPARE(stored.value(QStringLiteral("theme")).toString(), QStringLiteral("system"));
+    QCOMPARE(stored.value(QStringLiteral("accent")).toString(), QStringLiteral("Crimson"));
+}
+
+void TestStartup::installedProgramFindsInstalledDatabase()
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(LEXMERE_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(LEXMERE_BINARY_DIR), QStringLiteral("--prefix"),
+                   prefix.path(), QStringLiteral("--component"), QStringLiteral("lexmere_desktop")});
+    QVERIFY(install.waitForFinished(60000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+    const QDir root(prefix.path());
+    for (const char *file : {"bin/lexmere", "share/applications/org.lexmere.Lexmere.desktop",
+                             "share/metainfo/org.lexmere.Lexmere.metainfo.xml",
+                             "share/icons/hicolor/32x32/apps/org.lexmere.Lexmere.png",
+                             "share/icons/hicolor/256x256/apps/org.lexmere.Lexmere.png"})
+        QVERIFY2(root.exists(QLatin1String(file)), file);
+    const QImage icon(root.filePath(QStringLiteral("share/icons/hicolor/128x128/apps/org.lexmere.Lexmere.png")));
+    QCOMPARE(icon.size(), QSize(128, 128));
+
+    QSettings entry(root.filePath(QStringLiteral("share/applications/org.lexmere.Lexmere.desktop")),
+                    QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("lexmere"));
+    QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("org.lexmere.Lexmere"));
+
+    // the database where a package puts it, found without LEXMERE_DB
+    QVERIFY(root.mkpath(QStringLiteral("share/lexmere")));
+    QVERIFY(QFile::copy(database, root.filePath(QStringLiteral("share/lexmere/content-all.db"))));
+    QTemporaryDir config;
+    const Run run = runLexmere(root.filePath(QStringLiteral("bin/lexmere")), QString(), config.path());
+    QVERIFY2(!run.crashed, qPrintable(run.stderrText));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(hasLine(run, QStringLiteral("window|MainWindow")), qPrintable(run.stderrText));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
