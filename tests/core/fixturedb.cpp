@@ -57,10 +57,13 @@ bool insertAll(sqlite3 *db, const char *sql, const QList<Row> &rows, Bind bind, 
 
 void bindText(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
-    if (value.isNull())
+    if (value.isNull()) {
         sqlite3_bind_null(stmt, index);
-    else
-        sqlite3_bind_text(stmt, index, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    }
+    // With its length, so that a zero byte inside is stored too.
+    const QByteArray utf8 = value.toString().toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void bindInt(sqlite3_stmt *stmt, int index, const QVariant &value)
@@ -112,6 +115,7 @@ Data standard()
         {Blank,        "blank",          0,             none},
         {Hollow,       "hollow",         0,             none},
         {NulByte,      "nul",            0,             none},
+        {ZeroInWord,   QStringLiteral("zero\0hidden"), 0, none},
         {Overflow,     "overflow",       0,             none},
         {Dog,          "dog",            0,             none},
     };
@@ -141,6 +145,7 @@ Data standard()
         entry(Blank,        5,  QByteArray()),
         entry(Hollow,       5,  QByteArray("")),
         entry(NulByte,      5,  QByteArray("before\0after", 12)),
+        entry(ZeroInWord,   5,  "a word cut short"),
         Entry{overflowLinkRow, Overflow, 5, 4000, "past the signed range"},
         entry(Dog,          5,  "a domestic animal"),
     };

@@ -59,6 +59,7 @@ enum WordId : qint32 {
     Blank = 30, // NULL meaning blob
     Hollow = 31, // empty meaning blob
     NulByte = 32, // meaning with a zero byte inside
+    ZeroInWord = 33, // word text with a zero byte inside: "zero", 0, "hidden"
     Overflow = 40, // its only link row id needs 32 unsigned bits
     Dog = 2000, // exact match with a high id, beyond the 100-row limit
 };

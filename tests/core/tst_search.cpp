@@ -296,6 +296,7 @@ void TestSearch::previewsFromDatabase_data()
     QTest::newRow("NULL blob") << QStringLiteral("blank") << QString();
     QTest::newRow("empty blob") << QStringLiteral("hollow") << QString();
     QTest::newRow("zero byte ends the preview") << QStringLiteral("nul") << QStringLiteral("before");
+    QTest::newRow("zero byte ends the word") << QStringLiteral("zero") << QStringLiteral("a word cut short");
 }
 
 void TestSearch::previewsFromDatabase()

@@ -153,10 +153,10 @@ void TestStore::decodeEmptyLeavesBuffer()
 {
     unsigned char out[2] = {'k', 0};
     DictionaryStore::decodeMeaningBlob(nullptr, 0, out, 1);
-    QCOMPARE(out[0], 'k');
+    QCOMPARE(out[0], static_cast<unsigned char>('k'));
     const unsigned char in[1] = {'z'};
     DictionaryStore::decodeMeaningBlob(in, -1, out, 1);
-    QCOMPARE(out[0], 'k');
+    QCOMPARE(out[0], static_cast<unsigned char>('k'));
 }
 
 void TestStore::openMissingFileFails()

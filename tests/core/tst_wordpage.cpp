@@ -358,6 +358,9 @@ void TestWordPage::headWordEscaped_data()
                                << QStringLiteral("<p class=\"meaning\">less &lt;than&gt; &amp; more</p>");
     QTest::newRow("ampersand") << qint32(Fixture::RAndD) << QStringLiteral("<h1 class=\"word_big\">R&amp;D</h1>")
                                << QStringLiteral("<p class=\"meaning\">research and development</p>");
+    QTest::newRow("zero byte ends the word")
+        << qint32(Fixture::ZeroInWord) << QStringLiteral("<h1 class=\"word_big\">zero</h1>")
+        << QStringLiteral("<p class=\"meaning\">a word cut short</p>");
     QTest::newRow("quotes") << qint32(Fixture::SayHi) << QStringLiteral("<h1 class=\"word_big\">say &quot;hi&quot;</h1>")
                             << QStringLiteral("<p class=\"meaning\">a greeting</p>");
 }
