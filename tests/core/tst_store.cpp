@@ -90,6 +90,7 @@ private slots:
     void allLinksOrderedByDictionary();
     void rejectedMatchTextGivesNoRows();
     void searchStatementRowsOfInflectedForm();
+    void steppingErrorEndsTheRows();
     void databaseFileIsNotChanged();
 };
 
@@ -318,6 +319,39 @@ void TestStore::searchStatementRowsOfInflectedForm()
     sqlite3_finalize(stmt);
     std::sort(linkRows.begin(), linkRows.end());
     QCOMPARE(linkRows, (QList<qint32>{Fixture::linkRow(Fixture::Cat, 1), Fixture::linkRow(Fixture::Cat, 5)}));
+}
+
+void TestStore::steppingErrorEndsTheRows()
+{
+    // Every statement prepares, but reading the meaning of cat in dictionary 5
+    // fails while stepping.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
+    sqlite3 *writable = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &writable), SQLITE_OK);
+    const QByteArray sql = "ALTER TABLE meanings RENAME TO meaning_rows;"
+                           "CREATE VIEW meanings AS SELECT _id, CASE WHEN _id = "
+                           + QByteArray::number(Fixture::linkRow(Fixture::Cat, 5))
+                           + " THEN json('not json') ELSE meaning_blob END AS meaning_blob FROM meaning_rows;";
+    QCOMPARE(sqlite3_exec(writable, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writable);
+
+    QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
+    QVERIFY(DictionaryStore::checkDatabase(nullptr));
+    int rowCount = -1;
+    QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QCOMPARE(rowCount, 0);
+    QCOMPARE(searchWords(QStringLiteral("catch"), rowCount, 0).size(), 1);
+    QCOMPARE(rowCount, 1);
+    QStringList links;
+    QCOMPARE(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5)), &links), QString());
+    QVERIFY(links.isEmpty());
+    QVERIFY(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 1)), &links)
+                .contains(QStringLiteral("котка")));
+    QCOMPARE(links.size(), 2);
+    DictionaryStore::closeDatabase();
 }
 
 void TestStore::databaseFileIsNotChanged()
