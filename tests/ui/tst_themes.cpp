@@ -305,7 +305,7 @@ void TestThemes::storedChoicesApplied()
         QCOMPARE(checked(QStringLiteral("&Theme")), QLatin1String(c.checkedTheme));
         QCOMPARE(checked(QStringLiteral("&Accent")), QLatin1String(c.accent));
         QCOMPARE(pagePixel(), c.dark ? QColor(0x2e, 0x2e, 0x2e) : QColor(Qt::white));
-        const Accent::Entry &entry = Accent::find(QLatin1String(c.accent));
+        const Accent::Entry entry = Accent::find(QLatin1String(c.accent));
         QCOMPARE(ui->resultList->palette().color(QPalette::Highlight),
                  QColor::fromString(c.dark ? entry.dark : entry.light));
         QCOMPARE(storedSettings().value(QStringLiteral("theme")).toString(), QLatin1String(c.theme));
