@@ -1,0 +1,197 @@
+// The Bulgarian Dictionary: every lemma of the hunspell spelling dictionary with
+// its part of speech and the forms hunspell traces back to it in the full word
+// list; those forms also become inflected forms that lead to the lemma.
+
+#include "sources.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <hunspell/hunspell.hxx>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Analysis {
+    std::string stem;
+    char flag = 0; // 0: the word is the stem itself, without an affix
+};
+
+// hunspell's analysis without morphological fields reads " st:STEM fl:F".
+std::vector<Analysis> analyse(Hunspell &speller, const std::string &word)
+{
+    std::vector<Analysis> result;
+    for (const std::string &line : speller.analyze(word)) {
+        Analysis a;
+        const size_t st = line.find("st:");
+        if (st == std::string::npos)
+            continue;
+        const size_t end = line.find(' ', st);
+        a.stem = line.substr(st + 3, end == std::string::npos ? std::string::npos : end - st - 3);
+        const size_t fl = line.find("fl:");
+        if (fl != std::string::npos && fl + 3 < line.size())
+            a.flag = line[fl + 3];
+        result.push_back(std::move(a));
+    }
+    return result;
+}
+
+// The affix classes of the Bulgarian spelling dictionary: P to Z conjugate verbs,
+// A and some of K and L decline adjectives, the others decline nouns.
+QString markerOf(char flag, const QString &lemma)
+{
+    const QString noun = QStringLiteral("същ.");
+    const QString adjective = QStringLiteral("прил.");
+    if (flag >= 'P' && flag <= 'Z')
+        return QStringLiteral("гл.");
+    if (flag == 'A')
+        return adjective;
+    if (flag == 'K')
+        return lemma.endsWith(QStringLiteral("и")) || lemma.endsWith(QStringLiteral("ен")) ? adjective : noun;
+    if (flag == 'L') {
+        for (const char *ending : {"а", "я", "о", "е", "ец"}) {
+            if (lemma.endsWith(QString::fromUtf8(ending)))
+                return noun;
+        }
+        return adjective;
+    }
+    return noun;
+}
+
+// Which forms become words of their own. Every extra word slows the short
+// searches down, so by default only the forms people are most likely to type
+// are kept: those of lemmas that have a translation or synonyms, all forms of
+// nouns, the indefinite forms of adjectives, and the forms of verbs that end in
+// -х (first person of the past tenses) or -ш (second person of the present).
+bool kept(BulgarianForms policy, bool commonLemma, const QString &marker, const QString &form)
+{
+    switch (policy) {
+    case BulgarianForms::All:
+        return true;
+    case BulgarianForms::None:
+        return false;
+    case BulgarianForms::Common:
+        break;
+    }
+    if (!commonLemma)
+        return false;
+    if (marker == QStringLiteral("гл."))
+        return form.endsWith(QStringLiteral("х"));
+    if (marker == QStringLiteral("прил.")) {
+        for (const char *definite : {"ия", "ият", "та", "то", "те"}) {
+            if (form.endsWith(QString::fromUtf8(definite)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
+                        Collection &collection, QString *error)
+{
+    SourceStats stats;
+    stats.name = QStringLiteral("Bulgarian spelling dictionary");
+    const QString affPath = hunspellBase + QStringLiteral(".aff");
+    const QString dicPath = hunspellBase + QStringLiteral(".dic");
+    QByteArray dic;
+    QByteArray words;
+    if (!SourceFiles::readAll(dicPath, &dic, error) || !SourceFiles::readAll(wordList, &words, error))
+        return false;
+
+    // lemma -> its affix flags
+    std::map<QString, QString> lemmas;
+    const QStringList dicLines = SourceFiles::lines(dic);
+    for (qsizetype i = 1; i < dicLines.size(); ++i) {
+        const QString line = dicLines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString lemma = line.section(QLatin1Char('/'), 0, 0);
+        const QString flags = line.section(QLatin1Char('/'), 1);
+        if (!Text::usableHeadWord(lemma) || lemma.contains(QLatin1Char(' '))) {
+            ++stats.malformed;
+            continue;
+        }
+        QString &known = lemmas[lemma];
+        for (const QChar f : flags) {
+            if (f.isLetter() && f.unicode() < 0x80 && !known.contains(f))
+                known.append(f);
+        }
+    }
+    stats.records = qint64(lemmas.size());
+
+    std::vector<std::string> list;
+    for (const QString &line : SourceFiles::lines(words)) {
+        const QString word = line.trimmed();
+        if (!word.isEmpty())
+            list.push_back(word.toStdString());
+    }
+
+    // Analysis is the slow part: split the list over threads, one speller each.
+    const QByteArray aff = QFile::encodeName(affPath);
+    const QByteArray dicName = QFile::encodeName(dicPath);
+    const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    std::vector<std::vector<Analysis>> analyses(list.size());
+    {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) {
+            pool.emplace_back([&, t] {
+                Hunspell speller(aff.constData(), dicName.constData());
+                for (size_t i = t; i < list.size(); i += threads)
+                    analyses[i] = analyse(speller, list[i]);
+            });
+        }
+        for (std::thread &thread : pool)
+            thread.join();
+    }
+
+    // lemma -> marker -> forms
+    std::map<QString, std::map<QString, std::set<QString>>> forms;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const QString word = QString::fromStdString(list[i]);
+        for (const Analysis &a : analyses[i]) {
+            const QString stem = QString::fromStdString(a.stem);
+            if (!lemmas.count(stem) || stem == word || !Text::usableHeadWord(word))
+                continue;
+            const QString marker = markerOf(a.flag, stem);
+            forms[stem][marker].insert(word);
+            const bool common = collection.articles(2).count(stem) && collection.articles(4).count(stem);
+            if (kept(policy, common, marker, word))
+                collection.addForm(word, stem);
+        }
+    }
+
+    const QString formsLabel = QStringLiteral("форми");
+    for (const auto &[lemma, flags] : lemmas) {
+        Article &article = collection.article(3, lemma);
+        const auto found = forms.find(lemma);
+        if (found != forms.end()) {
+            for (const auto &[marker, set] : found->second) {
+                QStringList list{lemma};
+                for (const QString &form : set)
+                    list.append(form);
+                article.addSense(marker, Sense{formsLabel, list.join(QStringLiteral(", "))});
+            }
+            continue;
+        }
+        // No inflection: take the part of speech from the thesaurus when it knows the word.
+        QString marker;
+        const auto &thesaurus = collection.articles(4);
+        const auto known = thesaurus.find(lemma);
+        if (known != thesaurus.end() && !known->second.groups.isEmpty())
+            marker = known->second.groups.first().marker;
+        else if (!flags.isEmpty())
+            marker = markerOf(flags.at(0).toLatin1(), lemma);
+        const bool name = lemma.at(0).isUpper();
+        article.addSense(marker, Sense{QString(), name ? QStringLiteral("собствено име, не се изменя")
+                                                      : QStringLiteral("не се изменя")});
+    }
+    collection.stats.push_back(stats);
+    return true;
+}

@@ -1,0 +1,208 @@
+#include "collection.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+void Article::addSense(const QString &marker, const Sense &sense)
+{
+    for (PosGroup &group : groups) {
+        if (group.marker == marker) {
+            group.senses.append(sense);
+            return;
+        }
+    }
+    groups.append(PosGroup{marker, {sense}});
+}
+
+Article &Collection::article(int dictionaryId, const QString &headWord)
+{
+    return m_articles[dictionaryId - 1][headWord];
+}
+
+const std::map<QString, Article> &Collection::articles(int dictionaryId) const
+{
+    return m_articles[dictionaryId - 1];
+}
+
+bool Collection::hasHeadWord(const QString &word) const
+{
+    for (const auto &dictionary : m_articles) {
+        if (dictionary.count(word))
+            return true;
+    }
+    return false;
+}
+
+void Collection::addForm(const QString &form, const QString &base)
+{
+    if (form == base || form.isEmpty() || base.isEmpty())
+        return;
+    QStringList &bases = m_forms[form];
+    if (!bases.contains(base))
+        bases.append(base);
+}
+
+void Collection::setTranscription(const QString &word, const QString &ipa)
+{
+    if (!ipa.isEmpty())
+        m_transcriptions.emplace(word, ipa);
+}
+
+QString Collection::transcription(const QString &word) const
+{
+    const auto it = m_transcriptions.find(word);
+    return it == m_transcriptions.end() ? QString() : it->second;
+}
+
+bool Collection::hasTranscription(const QString &word) const
+{
+    return m_transcriptions.count(word) != 0;
+}
+
+namespace {
+
+const QStringList &romanNumerals()
+{
+    static const QStringList numerals = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
+    return numerals;
+}
+
+const QSet<QString> &posMarkers()
+{
+    static const QSet<QString> markers = {
+        "съюз.", "част.", "прил.", "нар.", "същ.", "гл.", "межд.", "предл.", "мест.", "числ.",
+        "adv.", "adv", "prep.", "conj.", "n.", "v.", "adj.", "pron.", "int.", "abbr."};
+    return markers;
+}
+
+// Lines the page would read as structure rather than as the text of a sense.
+bool looksLikeStructure(const QString &line)
+{
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[0-9]{1,3}(\\.?(\\s|$))"));
+    if (number.match(line).hasMatch())
+        return true;
+    const QString trimmed = line.trimmed();
+    const qsizetype dot = trimmed.indexOf(QLatin1Char('.'));
+    if (dot >= 1 && romanNumerals().contains(trimmed.left(dot)))
+        return true;
+    return posMarkers().contains(trimmed.toLower());
+}
+
+QString senseLine(const Sense &sense)
+{
+    if (sense.qualifier.isEmpty())
+        return sense.text;
+    if (sense.text.isEmpty())
+        return QLatin1Char('(') + sense.qualifier + QLatin1Char(')');
+    return QLatin1Char('(') + sense.qualifier + QStringLiteral(") ") + sense.text;
+}
+
+} // namespace
+
+QString meaningText(const Article &article)
+{
+    QList<PosGroup> groups;
+    for (const PosGroup &group : article.groups) {
+        if (group.senses.isEmpty() && group.marker.isEmpty())
+            continue;
+        // Ten numerals are all there are; further groups join the last one.
+        if (groups.size() == romanNumerals().size())
+            groups.last().senses.append(group.senses);
+        else
+            groups.append(group);
+    }
+    const bool withNumerals = groups.size() > 1;
+    QStringList lines;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const PosGroup &group = groups.at(g);
+        if (withNumerals)
+            lines.append((romanNumerals().at(g) + QLatin1Char('.') + QLatin1Char(' ') + group.marker).trimmed());
+        else if (!group.marker.isEmpty())
+            lines.append(group.marker);
+        const bool numbered = group.senses.size() > 1;
+        for (qsizetype s = 0; s < group.senses.size(); ++s) {
+            const QString line = senseLine(group.senses.at(s));
+            if (numbered || looksLikeStructure(line))
+                lines.append(QString::number(s + 1) + QStringLiteral(". ") + line);
+            else
+                lines.append(line);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace Text {
+
+QString withoutStress(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x0300 || u == 0x0301 || u == 0x0340 || u == 0x0341)
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+QString withoutStraightQuotes(const QString &text)
+{
+    if (!text.contains(QLatin1Char('"')))
+        return text;
+    QString out = text;
+    bool open = true;
+    for (QChar &c : out) {
+        if (c == QLatin1Char('"')) {
+            c = open ? QChar(0x201C) : QChar(0x201D);
+            open = !open;
+        }
+    }
+    return out;
+}
+
+QString oneLine(const QString &text)
+{
+    return text.simplified();
+}
+
+bool usableHeadWord(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 80 || text != text.trimmed())
+        return false;
+    bool hasLetterOrDigit = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') || c.category() == QChar::Other_Control)
+            return false;
+        if (c.isLetterOrNumber())
+            hasLetterOrDigit = true;
+    }
+    return hasLetterOrDigit;
+}
+
+Sense senseWithGloss(const QString &text, const QString &gloss)
+{
+    QString g = oneLine(gloss);
+    Sense sense;
+    if (g.startsWith(QLatin1Char('('))) {
+        const qsizetype close = g.indexOf(QLatin1Char(')'));
+        const QString q = close > 0 ? g.mid(1, close - 1).trimmed() : QString();
+        if (!q.isEmpty() && q.size() <= 24) {
+            sense.qualifier = q;
+            g = g.mid(close + 1).trimmed();
+        }
+    }
+    if (sense.qualifier.isEmpty() && !g.isEmpty() && g.size() <= 24 && !g.contains(QLatin1Char(')'))) {
+        sense.qualifier = g;
+        g.clear();
+    }
+    if (g.isEmpty())
+        sense.text = text;
+    else if (text.isEmpty())
+        sense.text = g;
+    else
+        sense.text = text + QStringLiteral(" (") + g + QLatin1Char(')');
+    return sense;
+}
+
+} // namespace Text

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+// What the sources contribute before ids are given out: articles (one head
+// word in one dictionary), inflected forms and transcriptions.
+
+struct Sense {
+    QString qualifier; // at most 24 characters, without parentheses
+    QString text;      // one line
+};
+
+struct PosGroup {
+    QString marker; // a part-of-speech marker the meaning parser knows, or empty
+    QList<Sense> senses;
+};
+
+struct Article {
+    QList<PosGroup> groups;
+
+    // Senses with the same marker are kept together, in the order the
+    // markers first appear.
+    void addSense(const QString &marker, const Sense &sense);
+};
+
+// Counts kept per source for the progress lines and the summary.
+struct SourceStats {
+    QString name;
+    long long records = 0;
+    long long malformed = 0;
+};
+
+class Collection {
+public:
+    static constexpr int dictionaryCount = 5;
+
+    Article &article(int dictionaryId, const QString &headWord);
+    const std::map<QString, Article> &articles(int dictionaryId) const;
+    bool hasHeadWord(const QString &word) const;
+
+    // form -> base word; only kept when the base ends up with an entry.
+    void addForm(const QString &form, const QString &base);
+    const std::map<QString, QStringList> &forms() const { return m_forms; }
+
+    // First transcription wins; sources are read in order of preference.
+    void setTranscription(const QString &word, const QString &ipa);
+    QString transcription(const QString &word) const;
+    bool hasTranscription(const QString &word) const;
+
+    std::vector<SourceStats> stats;
+
+private:
+    std::map<QString, Article> m_articles[dictionaryCount];
+    std::map<QString, QStringList> m_forms;
+    std::map<QString, QString> m_transcriptions;
+};
+
+// The meaning text in the markup the word page parses: Roman numerals only when
+// there are several parts of speech, numbers only when there are several senses.
+QString meaningText(const Article &article);
+
+namespace Text {
+// Drops combining acute and grave accents (stress marks of the sources).
+QString withoutStress(const QString &text);
+// Straight double quotes mark examples; elsewhere they become typographic ones.
+QString withoutStraightQuotes(const QString &text);
+// Collapses white space runs (line breaks included) to single spaces and trims.
+QString oneLine(const QString &text);
+// True when the text can be shown as a head word without breaking the page or the index.
+bool usableHeadWord(const QString &text);
+// "(q) text": the qualifier when q is short enough, else the text unchanged.
+Sense senseWithGloss(const QString &text, const QString &gloss);
+} // namespace Text

@@ -1,0 +1,220 @@
+// FreeDict English-Bulgarian (dictd format): each entry feeds the English /
+// Bulgarian dictionary, and each of its Bulgarian translations becomes a head
+// word of the Bulgarian / English dictionary.
+
+#include "sources.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+struct PosNames {
+    const char *english;
+    const char *bulgarian;
+};
+
+PosNames posNames(const QString &tag)
+{
+    static const QHash<QString, PosNames> names = {
+        {"n", {"n.", "същ."}},          {"pn", {"n.", "същ."}},         {"v", {"v.", "гл."}},
+        {"adj", {"adj.", "прил."}},     {"adv", {"adv.", "нар."}},      {"preposition", {"prep.", "предл."}},
+        {"postposition", {"prep.", "предл."}}, {"conjunction", {"conj.", "съюз."}},
+        {"pronoun", {"pron.", "мест."}}, {"interjection", {"int.", "межд."}}, {"numeral", {"", "числ."}},
+        {"particle", {"", "част."}},
+    };
+    return names.value(tag, PosNames{"", ""});
+}
+
+// dictd's base-64 numbers.
+bool decodeNumber(const QString &text, qint64 *value)
+{
+    static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    qint64 v = 0;
+    for (const QChar c : text) {
+        const qsizetype d = digits.indexOf(c);
+        if (d < 0)
+            return false;
+        v = v * 64 + d;
+    }
+    *value = v;
+    return true;
+}
+
+struct RawSense {
+    QString translations;
+    QStringList glosses;
+};
+
+// "кни́га, книга" lists a word with and without its stress mark; keep the first.
+QStringList translationItems(const QString &line)
+{
+    QStringList items;
+    QStringList seen;
+    for (const QString &part : line.split(QLatin1Char(','))) {
+        const QString item = Text::oneLine(part);
+        const QString bare = Text::withoutStress(item);
+        if (item.isEmpty() || seen.contains(bare))
+            continue;
+        seen.append(bare);
+        items.append(item);
+    }
+    return items;
+}
+
+bool hasLatinLetter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && c.isLetter())
+            return true;
+    }
+    return false;
+}
+
+// A Bulgarian translation as a head word: without stress marks and notes in parentheses.
+QString bulgarianHeadWord(const QString &item)
+{
+    static const QRegularExpression notes(QStringLiteral("\\([^)]*\\)"));
+    QString word = Text::oneLine(Text::withoutStress(item).remove(notes));
+    while (word.endsWith(QLatin1Char(';')) || word.endsWith(QLatin1Char(':')))
+        word.chop(1);
+    word = word.trimmed();
+    if (!Text::usableHeadWord(word) || hasLatinLetter(word) || word.count(QLatin1Char(' ')) > 3)
+        return QString();
+    bool cyrillic = false;
+    for (const QChar c : word) {
+        if (c.script() == QChar::Script_Cyrillic)
+            cyrillic = true;
+    }
+    return cyrillic ? word : QString();
+}
+
+} // namespace
+
+bool readFreeDict(const QString &basePath, Collection &collection, QString *error)
+{
+    QByteArray index;
+    QByteArray dict;
+    if (!SourceFiles::readAll(basePath + QStringLiteral(".index"), &index, error))
+        return false;
+    const QString plain = basePath + QStringLiteral(".dict");
+    if (QFileInfo::exists(plain) ? !SourceFiles::readAll(plain, &dict, error)
+                                 : !SourceFiles::readGzip(basePath + QStringLiteral(".dict.dz"), &dict, error))
+        return false;
+
+    SourceStats stats;
+    stats.name = QStringLiteral("FreeDict English-Bulgarian");
+    static const QRegularExpression trailingNumber(QStringLiteral("\\s+[0-9]{1,3}\\.$"));
+    static const QRegularExpression senseNumber(QStringLiteral("^\\s*[0-9]{1,3}\\.(\\s+(.*))?$"));
+
+    for (const QString &line : SourceFiles::lines(index)) {
+        if (line.isEmpty() || line.startsWith(QStringLiteral("00database")) || line.startsWith(QStringLiteral("00-database")))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        qint64 offset = 0;
+        qint64 length = 0;
+        if (fields.size() < 3 || !decodeNumber(fields.at(1), &offset) || !decodeNumber(fields.at(2), &length)
+            || offset + length > dict.size() || length <= 0) {
+            ++stats.malformed;
+            continue;
+        }
+        QStringList body = SourceFiles::lines(dict.mid(offset, length));
+        while (!body.isEmpty() && body.last().trimmed().isEmpty())
+            body.removeLast();
+        if (body.size() < 2) {
+            ++stats.malformed;
+            continue;
+        }
+
+        // Head line: word, transcriptions between slashes, part of speech in angle brackets.
+        QString head = body.takeFirst().trimmed();
+        QString tag;
+        if (head.endsWith(QLatin1Char('>'))) {
+            const qsizetype open = head.lastIndexOf(QLatin1Char('<'));
+            if (open > 0) {
+                tag = head.mid(open + 1, head.size() - open - 2).trimmed();
+                head = head.left(open).trimmed();
+            }
+        }
+        QString word = head;
+        QString ipa;
+        const qsizetype slash = head.indexOf(QStringLiteral(" /"));
+        if (slash > 0) {
+            word = head.left(slash).trimmed();
+            // Prefer a phonemic transcription (no brackets) over a phonetic one.
+            const QStringList parts = head.mid(slash).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QString phonetic;
+            for (QString part : parts) {
+                while (part.startsWith(QLatin1Char('/')))
+                    part.remove(0, 1);
+                while (part.endsWith(QLatin1Char('/')))
+                    part.chop(1);
+                if (part.isEmpty())
+                    continue;
+                if (part.startsWith(QLatin1Char('['))) {
+                    if (phonetic.isEmpty())
+                        phonetic = part.mid(1, part.size() - 2);
+                } else {
+                    ipa = part;
+                    break;
+                }
+            }
+            if (ipa.isEmpty())
+                ipa = phonetic;
+        }
+        if (!Text::usableHeadWord(word)) {
+            ++stats.malformed;
+            continue;
+        }
+
+        QList<RawSense> senses;
+        // A lone " 3." (a sense of the source without a translation) only adds
+        // to the explanation of the sense before it.
+        for (const QString &raw : body) {
+            const QString text = raw.trimmed();
+            if (text.isEmpty())
+                continue;
+            const QRegularExpressionMatch m = senseNumber.match(text);
+            if (m.hasMatch()) {
+                const QString rest = m.captured(2).trimmed();
+                if (!rest.isEmpty())
+                    senses.append(RawSense{QString(rest).remove(trailingNumber), {}});
+                continue;
+            }
+            if (senses.isEmpty()) {
+                senses.append(RawSense{QString(text).remove(trailingNumber), {}});
+            } else {
+                senses.last().glosses.append(QString(text).remove(trailingNumber));
+            }
+        }
+        if (senses.isEmpty()) {
+            ++stats.malformed;
+            continue;
+        }
+
+        ++stats.records;
+        collection.setTranscription(word, ipa);
+        const PosNames pos = posNames(tag);
+        Article &english = collection.article(1, word);
+        for (const RawSense &sense : senses) {
+            const QStringList items = translationItems(sense.translations);
+            if (items.isEmpty())
+                continue;
+            const QString gloss = Text::withoutStraightQuotes(sense.glosses.join(QStringLiteral("; ")));
+            english.addSense(QLatin1String(pos.english),
+                             Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss));
+            for (const QString &item : items) {
+                const QString bulgarian = bulgarianHeadWord(item);
+                if (bulgarian.isEmpty())
+                    continue;
+                collection.article(2, bulgarian)
+                    .addSense(QString::fromUtf8(pos.bulgarian), Text::senseWithGloss(word, gloss));
+            }
+        }
+    }
+    collection.stats.push_back(stats);
+    return true;
+}

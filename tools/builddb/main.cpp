@@ -1,0 +1,150 @@
+// lexmere-builddb: builds content-all.db from the dictionaries Debian packages.
+
+#include "database.h"
+#include "sources.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int failWith(const QString &message)
+{
+    std::fprintf(stderr, "lexmere-builddb: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+long long entryCount(const Collection &collection, int dictionaryId)
+{
+    long long n = 0;
+    for (const auto &pair : collection.articles(dictionaryId))
+        n += pair.second.groups.isEmpty() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lexmere-builddb"));
+
+    SourcePaths paths;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Builds the Lexmere dictionary database from its source dictionaries."));
+    parser.addHelpOption();
+    const QCommandLineOption output({"o", "output"}, "Database file to write.", "file", "content-all.db");
+    const QCommandLineOption freeDict("freedict", "FreeDict English-Bulgarian, without .index/.dict.dz.", "path", paths.freeDict);
+    const QCommandLineOption computerTerms("computer-terms", "Computer terms data file.", "file", paths.computerTerms);
+    const QCommandLineOption wordNet("wordnet", "WordNet database directory.", "dir", paths.wordNet);
+    const QCommandLineOption englishWords("english-words", "English word list for inflected forms.", "file", paths.englishWords);
+    const QCommandLineOption hunspell("hunspell", "Bulgarian hunspell dictionary, without .aff/.dic.", "path", paths.hunspell);
+    const QCommandLineOption bulgarianWords("bulgarian-words", "Bulgarian word list for inflected forms.", "file", paths.bulgarianWords);
+    const QCommandLineOption thesaurus("thesaurus", "Bulgarian MyThes thesaurus data file.", "file", paths.thesaurus);
+    const QCommandLineOption espeakData("espeak-data", "eSpeak NG data directory (default: the library's).", "dir");
+    const QCommandLineOption bulgarianForms("bulgarian-forms",
+                                            "Bulgarian inflected forms to index: all, common or none.", "which", "common");
+    parser.addOptions({bulgarianForms, output, freeDict, computerTerms, wordNet, englishWords, hunspell, bulgarianWords, thesaurus, espeakData});
+    parser.process(app);
+
+    paths.freeDict = parser.value(freeDict);
+    paths.computerTerms = parser.value(computerTerms);
+    paths.wordNet = parser.value(wordNet);
+    paths.englishWords = parser.value(englishWords);
+    paths.hunspell = parser.value(hunspell);
+    paths.bulgarianWords = parser.value(bulgarianWords);
+    paths.thesaurus = parser.value(thesaurus);
+    paths.espeakData = parser.value(espeakData);
+    const QString target = parser.value(output);
+    const QString formsChoice = parser.value(bulgarianForms);
+    BulgarianForms formPolicy = BulgarianForms::Common;
+    if (formsChoice == QLatin1String("all"))
+        formPolicy = BulgarianForms::All;
+    else if (formsChoice == QLatin1String("none"))
+        formPolicy = BulgarianForms::None;
+    else if (formsChoice != QLatin1String("common"))
+        return failWith(QStringLiteral("--bulgarian-forms takes all, common or none, not %1").arg(formsChoice));
+
+    const QStringList missing = missingSources(paths);
+    if (!missing.isEmpty()) {
+        for (const QString &message : missing)
+            failWith(message);
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    Collection collection;
+    QString error;
+    const auto stage = [&](int n, const QString &what, bool ok) {
+        if (!ok)
+            return false;
+        const SourceStats &stats = collection.stats.back();
+        say(QStringLiteral("[%1/7] %2: %3 records, %4 malformed (%5 s)")
+                .arg(n)
+                .arg(what)
+                .arg(stats.records)
+                .arg(stats.malformed)
+                .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+        return true;
+    };
+    const bool read =
+        stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
+        && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))
+        && stage(3, QStringLiteral("WordNet and English forms"),
+                 readWordNet(paths.wordNet, paths.englishWords, collection, &error))
+        && stage(4, QStringLiteral("Bulgarian thesaurus"), readThesaurus(paths.thesaurus, collection, &error))
+        && stage(5, QStringLiteral("Bulgarian spelling dictionary and forms"),
+                 readBulgarianForms(paths.hunspell, paths.bulgarianWords, formPolicy, collection, &error));
+    if (!read)
+        return failWith(error);
+    if (!addSpokenTranscriptions(paths.espeakData, collection, &error))
+        return failWith(error);
+    say(QStringLiteral("[6/7] Transcriptions: %1 s").arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+
+    DatabaseReport report;
+    if (!writeDatabase(collection, target, &report, &error))
+        return failWith(error);
+    say(QStringLiteral("[7/7] Database written: %1 words, %2 entries (%3 s)")
+            .arg(report.headWords + report.formRows)
+            .arg(report.links)
+            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+
+    static const char *const names[] = {"English / Bulgarian", "Bulgarian / English", "Bulgarian Dictionary",
+                                        "Bulgarian Thesaurus", "English Dictionary"};
+    say(QString());
+    say(QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("Dictionary"), -26).arg(QStringLiteral("Entries"), 9)
+            .arg(QStringLiteral("Words"), 9).arg(QStringLiteral("Forms"), 9));
+    for (int d = 1; d <= Collection::dictionaryCount; ++d) {
+        say(QStringLiteral("%1 %2 %3 %4")
+                .arg(QStringLiteral("%1 %2").arg(d).arg(QLatin1String(names[d - 1])), -26)
+                .arg(report.entries[d - 1], 9)
+                .arg(entryCount(collection, d), 9)
+                .arg(report.forms[d - 1], 9));
+    }
+    say(QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("All"), -26).arg(report.links, 9).arg(report.headWords, 9)
+            .arg(report.formRows, 9));
+    QStringList malformed;
+    long long totalMalformed = 0;
+    for (const SourceStats &stats : collection.stats) {
+        malformed.append(QStringLiteral("%1 %2").arg(stats.name).arg(stats.malformed));
+        totalMalformed += stats.malformed;
+    }
+    say(QStringLiteral("Malformed lines skipped: %1 (%2)").arg(totalMalformed).arg(malformed.join(QStringLiteral(", "))));
+    say(QStringLiteral("Database: %1, %2 MB, built in %3 s")
+            .arg(QFileInfo(target).absoluteFilePath())
+            .arg(double(report.bytes) / 1048576.0, 0, 'f', 1)
+            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    return 0;
+}
