@@ -5,6 +5,7 @@
 #include "uitestsupport.h"
 #include "windowdriver.h"
 
+#include "app/busycursor.h"
 #include "app/mainwindowinstance.h"
 #include "links/links.h"
 #include "ui/dictbrowser.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +51,8 @@ private slots:
     void cleanup();
 
     void construction();
+    void slotsInOrder();
+    void busyCursorNests();
     void toolBarOrder();
     void menus();
     void searchAsYouType_data();
@@ -195,6 +199,53 @@ void TestMainWindow::construction()
     QCOMPARE(ui->browser->contextMenuPolicy(), Qt::DefaultContextMenu);
     for (const char *name : {"centralWidget", "horizontalLayout", "menuBar", "statusBar"})
         QVERIFY2(window->findChild<QObject *>(QLatin1String(name)), name);
+}
+
+void TestMainWindow::slotsInOrder()
+{
+    const QMetaObject *meta = window->metaObject();
+    QStringList methods;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        methods << QString::fromLatin1(meta->method(i).methodSignature());
+    QCOMPARE(methods, (QStringList{"currentIndexChanged(int)", "searchTextChanged(QString)",
+                                   "resultActivated(QListWidgetItem*)", "linkClicked(QUrl)", "backClicked()",
+                                   "searchClicked()", "systemColorSchemeChanged()", "editCut()", "editCopy()",
+                                   "editPaste()", "focusSearch()", "updateEditActions()", "switchToDictionary(int)"}));
+
+    // searchClicked is reached through the meta-object only
+    ui->searchEdit->setText(QStringLiteral("catc"));
+    ui->browser->showHtml(QStringLiteral("<p>elsewhere</p>"));
+    ui->pageStack->setCurrentWidget(ui->browser);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "searchClicked"));
+    QCOMPARE(ui->view(), QStringLiteral("hits"));
+    QCOMPARE(ui->status(), QStringLiteral("Found 1 word"));
+}
+
+void TestMainWindow::busyCursorNests()
+{
+    QVERIFY(!QGuiApplication::overrideCursor());
+    auto guarded = [](bool leaveEarly) {
+        BusyCursor outer;
+        if (leaveEarly)
+            return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        BusyCursor inner;
+        return QGuiApplication::overrideCursor()->shape();
+    };
+    QCOMPARE(guarded(true), Qt::WaitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(guarded(false), Qt::WaitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    {
+        BusyCursor outer;
+        {
+            BusyCursor inner;
+        }
+        QVERIFY(QGuiApplication::overrideCursor()); // still shown while the outer guard lives
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // every search left the cursor as it found it
+    QVERIFY(ui->run(QStringLiteral("type:cat,open:0,back,back")));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestMainWindow::toolBarOrder()
