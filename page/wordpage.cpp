@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -34,8 +36,13 @@ namespace WordPage {
 
 QString build(const QString &idText, QStringList *dictionaryLinks)
 {
+    // Only bare hex digits: the number parser would also take "0x", "+" and spaces.
+    const bool hexOnly = !idText.isEmpty() && std::all_of(idText.cbegin(), idText.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    });
     bool ok = false;
-    const EntryKey key = idText.toULongLong(&ok, 16);
+    const EntryKey key = hexOnly ? idText.toULongLong(&ok, 16) : 0;
     if (!ok || key == 0)
         return QString();
     const qint32 wordId = qint32(quint32(key >> 32));

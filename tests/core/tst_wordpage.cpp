@@ -419,6 +419,10 @@ void TestWordPage::idsThatNameNothing_data()
     QTest::newRow("negative") << QStringLiteral("-1");
     QTest::newRow("beyond 64 bits") << QStringLiteral("1ffffffffffffffff");
     QTest::newRow("whole link instead of id") << QStringLiteral("lexmere://word?id=10000000f");
+    // The number parser alone would accept these forms of a valid id.
+    QTest::newRow("0x prefix") << QStringLiteral("0x10000000f");
+    QTest::newRow("plus sign") << QStringLiteral("+10000000f");
+    QTest::newRow("surrounding spaces") << QStringLiteral(" 10000000f ");
     QTest::newRow("word without that link") << Fixture::idText(Fixture::Cat, 0xffff);
     QTest::newRow("link of no word") << Fixture::idText(0xfff, linkRow(Fixture::Cat, 5));
     QTest::newRow("word id zero") << Fixture::idText(0, linkRow(Fixture::Cat, 5));
