@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -134,22 +135,27 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
     }
 
     // Analysis is the slow part: split the list over threads, one speller each.
+    // hunspell sets up shared tables when a speller is made or destroyed, so
+    // that happens here, one speller after the other.
     const QByteArray aff = QFile::encodeName(affPath);
     const QByteArray dicName = QFile::encodeName(dicPath);
-    const unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::unique_ptr<Hunspell>> spellers;
+    for (unsigned t = 0; t < threads; ++t)
+        spellers.push_back(std::make_unique<Hunspell>(aff.constData(), dicName.constData()));
     std::vector<std::vector<Analysis>> analyses(list.size());
     {
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < threads; ++t) {
             pool.emplace_back([&, t] {
-                Hunspell speller(aff.constData(), dicName.constData());
                 for (size_t i = t; i < list.size(); i += threads)
-                    analyses[i] = analyse(speller, list[i]);
+                    analyses[i] = analyse(*spellers[t], list[i]);
             });
         }
         for (std::thread &thread : pool)
             thread.join();
     }
+    spellers.clear();
 
     // lemma -> marker -> forms
     std::map<QString, std::map<QString, std::set<QString>>> forms;
@@ -172,9 +178,23 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         Article &article = collection.article(3, lemma);
         const auto found = forms.find(lemma);
         if (found != forms.end()) {
-            for (const auto &[marker, set] : found->second) {
+            // Parts of speech in the order of the lemma's affix classes.
+            QStringList markers;
+            for (const QChar flag : flags) {
+                const QString marker = markerOf(flag.toLatin1(), lemma);
+                if (!markers.contains(marker))
+                    markers.append(marker);
+            }
+            for (const auto &pair : found->second) {
+                if (!markers.contains(pair.first))
+                    markers.append(pair.first);
+            }
+            for (const QString &marker : markers) {
+                const auto set = found->second.find(marker);
+                if (set == found->second.end())
+                    continue;
                 QStringList list{lemma};
-                for (const QString &form : set)
+                for (const QString &form : set->second)
                     list.append(form);
                 article.addSense(marker, Sense{formsLabel, list.join(QStringLiteral(", "))});
             }

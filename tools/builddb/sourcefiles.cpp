@@ -65,17 +65,22 @@ QStringList missingSources(const SourcePaths &paths)
                                                                      : paths.freeDict + QStringLiteral(".dict.dz"),
          "dict-freedict-eng-bul", "dictionaries English / Bulgarian and Bulgarian / English"},
         {paths.computerTerms, "bgoffice-computer-terms", "dictionaries English / Bulgarian and Bulgarian / English"},
-        {paths.wordNet + QStringLiteral("/index.noun"), "wordnet-base", "dictionary English Dictionary"},
-        {paths.wordNet + QStringLiteral("/data.noun"), "wordnet-base", "dictionary English Dictionary"},
         {paths.englishWords, "wamerican", "inflected forms of the English Dictionary"},
         {paths.hunspell + QStringLiteral(".aff"), "hunspell-bg", "dictionary Bulgarian Dictionary"},
         {paths.hunspell + QStringLiteral(".dic"), "hunspell-bg", "dictionary Bulgarian Dictionary"},
         {paths.bulgarianWords, "wbulgarian", "inflected forms of the Bulgarian Dictionary"},
         {paths.thesaurus, "mythes-bg", "dictionary Bulgarian Thesaurus"},
     };
+    QList<Need> all = needs;
+    for (const char *pos : {"noun", "verb", "adj", "adv"}) {
+        for (const char *file : {"/index.%1", "/data.%1", "/%1.exc"}) {
+            all.append({paths.wordNet + QString::fromLatin1(file).arg(QLatin1String(pos)), "wordnet-base",
+                        "dictionary English Dictionary"});
+        }
+    }
     QStringList messages;
     QStringList reported;
-    for (const Need &need : needs) {
+    for (const Need &need : std::as_const(all)) {
         if (QFileInfo(need.path).isFile() || reported.contains(QLatin1String(need.package)))
             continue;
         reported.append(QLatin1String(need.package));

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -69,6 +71,7 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
 
     // lower-case lemma -> head words as written, per part of speech
     QHash<QString, QStringList> lemmas[4];
+    std::map<std::pair<QString, int>, int> tagCounts;
     // Head words whose first sense is in each part of speech, for the rules below.
     for (int p = 0; p < 4; ++p) {
         const PartOfSpeech &pos = partsOfSpeech[p];
@@ -112,6 +115,10 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 continue;
             }
             const QString lemma = spaced(fields.at(0));
+            // How often the lemma's senses in this part of speech were tagged in
+            // WordNet's corpus: it decides which part of speech comes first.
+            const int pointerCount = fields.at(3).toInt();
+            const int tagged = fields.value(4 + pointerCount + 1).toInt();
             for (qsizetype s = fields.size() - senseCount; s < fields.size(); ++s) {
                 const auto it = synsets.find(fields.at(s).toLongLong());
                 if (it == synsets.end()) {
@@ -135,12 +142,46 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 if (!synonyms.isEmpty())
                     text += QStringLiteral(" — synonyms: ") + synonyms.join(QStringLiteral(", "));
                 collection.article(5, headWord).addSense(QLatin1String(pos.marker), Sense{qualifierOf(synset.lexFile), text});
+                if (s == fields.size() - senseCount)
+                    tagCounts[std::make_pair(headWord, p)] += tagged;
                 QStringList &written = lemmas[p][lemma];
                 if (!written.contains(headWord))
                     written.append(headWord);
                 ++stats.records;
             }
         }
+    }
+
+    // The most used part of speech first ("go" is a verb before it is a noun); the
+    // English / Bulgarian entry of the same word follows the same order.
+    const auto markerIndex = [](const QString &marker) {
+        for (int p = 0; p < 4; ++p) {
+            if (marker == QLatin1String(partsOfSpeech[p].marker))
+                return p;
+        }
+        return 4;
+    };
+    for (const auto &[word, article] : collection.articles(5)) {
+        if (article.groups.size() < 2)
+            continue;
+        Article &sorted = collection.article(5, word);
+        std::stable_sort(sorted.groups.begin(), sorted.groups.end(), [&](const PosGroup &a, const PosGroup &b) {
+            const auto ta = tagCounts.find({word, markerIndex(a.marker)});
+            const auto tb = tagCounts.find({word, markerIndex(b.marker)});
+            return (ta == tagCounts.end() ? 0 : ta->second) > (tb == tagCounts.end() ? 0 : tb->second);
+        });
+        const auto english = collection.articles(1).find(word);
+        if (english == collection.articles(1).end() || english->second.groups.size() < 2)
+            continue;
+        QStringList order;
+        for (const PosGroup &group : sorted.groups)
+            order.append(group.marker);
+        Article &bilingual = collection.article(1, word);
+        std::stable_sort(bilingual.groups.begin(), bilingual.groups.end(), [&](const PosGroup &a, const PosGroup &b) {
+            const qsizetype ia = order.contains(a.marker) ? order.indexOf(a.marker) : order.size();
+            const qsizetype ib = order.contains(b.marker) ? order.indexOf(b.marker) : order.size();
+            return ia < ib;
+        });
     }
 
     // The head word a lower-case lemma is shown as, preferring the lower-case one.
