@@ -150,8 +150,10 @@ void TestMainWindow::openMenu(const QString &title)
 {
     for (QAction *top : window->menuBar()->actions()) {
         if (top->text() == title) {
-            // aboutToShow is what a person opening the menu triggers
-            QMetaObject::invokeMethod(top->menu(), "aboutToShow");
+            // opened and closed again, as a person looking at it does
+            top->menu()->popup(window->mapToGlobal(QPoint(10, 10)));
+            QVERIFY(top->menu()->isVisible());
+            top->menu()->close();
             return;
         }
     }
