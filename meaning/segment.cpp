@@ -33,9 +33,14 @@ QList<TermMatch> findTermMatches(const QString &text, const QString &headWord, b
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (wordNetMode)
         options |= QRegularExpression::CaseInsensitiveOption;
-    const QRegularExpression re(QStringLiteral("(?<![\\p{L}\\p{N}])") + QRegularExpression::escape(key)
-                                    + QStringLiteral("(?![\\p{L}\\p{N}])"),
-                                options);
+    const QString pattern = QStringLiteral("(?<![\\p{L}\\p{N}])") + QRegularExpression::escape(key)
+                            + QStringLiteral("(?![\\p{L}\\p{N}])");
+    // A page asks for the same expression once per sense and quoted part;
+    // compiling it anew each time froze the page of a meaning of a few
+    // megabytes for many seconds. The last one compiled is kept.
+    static thread_local QRegularExpression re;
+    if (re.pattern() != pattern || re.patternOptions() != options)
+        re = QRegularExpression(pattern, options);
     if (!re.isValid())
         return {};
     QList<TermMatch> matches;
