@@ -40,6 +40,10 @@ void checkOneExpansion(const QString &page, const QString &name, const QString &
         FUZZ_CHECK(expanded == page, page);
         return;
     }
+    // A name that is no marker name (one with "|" or "-" in it) can have the
+    // bar or the "-->" inside the key itself; the edit then only must not fail.
+    if (bar < start + key.size() || end < start + key.size())
+        return;
     FUZZ_CHECK(expanded.size() == page.size() - key.size() - 1 - 3 + value.size(), page);
     FUZZ_CHECK(expanded.startsWith(page.left(start)), page);
     FUZZ_CHECK(expanded.endsWith(page.mid(end + 3)), page);

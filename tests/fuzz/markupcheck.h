@@ -85,8 +85,10 @@ inline QString stray(const QString &html, const QStringList &literals, const QLi
                 if (tag.size() > longest && QStringView(html).mid(i).startsWith(tag))
                     longest = tag.size();
             }
-            for (const QRegularExpression &re : patterns) {
-                const auto m = re.match(html, i, QRegularExpression::NormalMatch,
+            // A short window: matching in the whole text would scan all of it each time.
+            const QString window = longest > 0 || patterns.isEmpty() ? QString() : html.mid(i, 160);
+            for (const QRegularExpression &re : window.isEmpty() ? QList<QRegularExpression>() : patterns) {
+                const auto m = re.match(window, 0, QRegularExpression::NormalMatch,
                                         QRegularExpression::AnchorAtOffsetMatchOption);
                 if (m.hasMatch() && m.capturedLength(0) > longest)
                     longest = m.capturedLength(0);
