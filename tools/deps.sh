@@ -8,7 +8,9 @@ LEXMERE_PACKAGES=(
     cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev fonts-noto-core
     # dictionary sources for the database
     wordnet-base dict-freedict-eng-bul bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg
-    libhunspell-dev libespeak-ng-dev wamerican
+    libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
+    # tests: validators of the desktop entry and the AppStream metainfo
+    appstream desktop-file-utils
 )
 
 lexmere_install_deps() {
