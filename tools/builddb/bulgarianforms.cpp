@@ -65,10 +65,11 @@ QString markerOf(char flag, const QString &lemma)
 }
 
 // Which forms become words of their own. Every extra word slows the short
-// searches down, so by default only the forms people are most likely to type
-// are kept: those of lemmas that have a translation or synonyms, all forms of
-// nouns, the indefinite forms of adjectives, and the forms of verbs that end in
-// -х (first person of the past tenses) or -ш (second person of the present).
+// searches down (lexmere-bench shows by how much), so by default only the forms
+// people are most likely to type are kept, and only for lemmas that have both
+// a translation and synonyms: all forms of nouns, the indefinite forms of
+// adjectives, and the forms of verbs that end in -х (first person singular of
+// the past tenses). The Bulgarian Dictionary still lists every form.
 bool kept(BulgarianForms policy, bool commonLemma, const QString &marker, const QString &form)
 {
     switch (policy) {

@@ -51,6 +51,7 @@ public:
     void setTranscription(const QString &word, const QString &ipa);
     QString transcription(const QString &word) const;
     bool hasTranscription(const QString &word) const;
+    long long transcriptionCount() const { return qint64(m_transcriptions.size()); }
 
     std::vector<SourceStats> stats;
 

@@ -109,9 +109,14 @@ int main(int argc, char **argv)
                  readBulgarianForms(paths.hunspell, paths.bulgarianWords, formPolicy, collection, &error));
     if (!read)
         return failWith(error);
-    if (!addSpokenTranscriptions(paths.espeakData, collection, &error))
+    const long long fromFreeDict = collection.transcriptionCount();
+    long long spoken = 0;
+    if (!addSpokenTranscriptions(paths.espeakData, collection, &spoken, &error))
         return failWith(error);
-    say(QStringLiteral("[6/7] Transcriptions: %1 s").arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    say(QStringLiteral("[6/7] Transcriptions: %1 from FreeDict, %2 from eSpeak NG (%3 s)")
+            .arg(fromFreeDict)
+            .arg(spoken)
+            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
 
     DatabaseReport report;
     if (!writeDatabase(collection, target, &report, &error))

@@ -32,7 +32,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                         Collection &collection, QString *error);
 
 // Transcriptions for English head words and forms that have none yet.
-bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, QString *error);
+bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, long long *added, QString *error);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {

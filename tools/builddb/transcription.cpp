@@ -29,7 +29,7 @@ QString spoken(const QString &word)
 
 } // namespace
 
-bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, QString *error)
+bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, long long *added, QString *error)
 {
     const QByteArray data = QFile::encodeName(espeakData);
     if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, espeakData.isEmpty() ? nullptr : data.constData(), 0) < 0) {
@@ -58,8 +58,12 @@ bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, 
             }
         }
     }
-    for (const QString &word : words)
-        collection.setTranscription(word, spoken(word));
+    *added = 0;
+    for (const QString &word : words) {
+        const QString ipa = spoken(word);
+        collection.setTranscription(word, ipa);
+        *added += ipa.isEmpty() ? 0 : 1;
+    }
     espeak_Terminate();
     return true;
 }
