@@ -164,7 +164,9 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         const QString word = QString::fromStdString(list[i]);
         for (const Analysis &a : analyses[i]) {
             const QString stem = QString::fromStdString(a.stem);
-            if (!lemmas.count(stem) || stem == word || !Text::usableHeadWord(word))
+            // "Добри" is a name that hunspell also reads as a form of "добър".
+            if (!lemmas.count(stem) || stem == word || !Text::usableHeadWord(word)
+                || (word.at(0).isUpper() && !stem.at(0).isUpper()))
                 continue;
             const QString marker = markerOf(a.flag, stem);
             forms[stem][marker].insert(word);
@@ -201,17 +203,19 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
             }
             continue;
         }
-        // No inflection: take the part of speech from the thesaurus when it knows the word.
+        // No other form in the word list (an invariable word, a name, or an
+        // irregular word whose forms are lemmas of their own): the part of speech
+        // comes from the translations or the thesaurus when they know the word.
         QString marker;
-        const auto &thesaurus = collection.articles(4);
-        const auto known = thesaurus.find(lemma);
-        if (known != thesaurus.end() && !known->second.groups.isEmpty())
-            marker = known->second.groups.first().marker;
-        else if (!flags.isEmpty())
+        for (const int d : {2, 4}) {
+            const auto known = collection.articles(d).find(lemma);
+            if (marker.isEmpty() && known != collection.articles(d).end() && !known->second.groups.isEmpty())
+                marker = known->second.groups.first().marker;
+        }
+        if (marker.isEmpty() && !flags.isEmpty())
             marker = markerOf(flags.at(0).toLatin1(), lemma);
         const bool name = lemma.at(0).isUpper();
-        article.addSense(marker, Sense{QString(), name ? QStringLiteral("собствено име, не се изменя")
-                                                      : QStringLiteral("не се изменя")});
+        article.addSense(marker, Sense{name ? QStringLiteral("собствено име") : formsLabel, lemma});
     }
     collection.stats.push_back(stats);
     return true;

@@ -72,7 +72,6 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
     // lower-case lemma -> head words as written, per part of speech
     QHash<QString, QStringList> lemmas[4];
     std::map<std::pair<QString, int>, int> tagCounts;
-    // Head words whose first sense is in each part of speech, for the rules below.
     for (int p = 0; p < 4; ++p) {
         const PartOfSpeech &pos = partsOfSpeech[p];
         QByteArray data;
