@@ -150,6 +150,8 @@ int main(int argc, char **argv)
     std::vector<double> bare;
     std::vector<double> pages;
     QSet<QChar> firstLetters;
+    // Slowest time seen for each one-letter search, while typing and on its own.
+    QMap<QChar, double> oneLetter;
     for (const QString &word : std::as_const(words)) {
         // The window lower-cases the field's text before it searches.
         const QString typed = word.toLower();
@@ -160,6 +162,8 @@ int main(int argc, char **argv)
             QList<SearchHit> hits;
             keystrokes.push_back(timedSearch(prefix, mode, &hits));
             slowest.emplace_back(keystrokes.back(), prefix);
+            if (n == 1)
+                oneLetter[prefix.at(0)] = std::max(oneLetter.value(prefix.at(0)), keystrokes.back());
             double bareBest = 1e9;
             for (int run = 0; run < runs; ++run)
                 bareBest = std::min(bareBest, bareStatementOnce(prefix, mode));
@@ -178,10 +182,10 @@ int main(int argc, char **argv)
     int worstRows = 0;
     std::vector<double> letterTimes;
     for (const QChar letter : std::as_const(letters)) {
-        const double best = timedSearch(QString(letter), mode);
-        letterTimes.push_back(best);
-        if (best > worstLetter) {
-            worstLetter = best;
+        const double time = std::max(oneLetter.value(letter), timedSearch(QString(letter), mode));
+        letterTimes.push_back(time);
+        if (time > worstLetter) {
+            worstLetter = time;
             worst = letter;
         }
     }
