@@ -1,0 +1,323 @@
+// The window on hostile database files and on damaged settings. On every
+// hostile file the real lexmere starts and quits cleanly, and the window
+// searches and shows pages with no element or link our code did not write,
+// leaving the file as it was. Damaged settings start a working window that
+// falls back to the defaults the settings cannot give.
+#include "hostiledb.h"
+#include "uitestsupport.h"
+#include "windowdriver.h"
+
+#include "search/search.h"
+#include "store/dictionarystore.h"
+#include "ui/dictbrowser.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTextBlock>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <utime.h>
+
+namespace {
+
+// What a shown document may hold that is not text: the dictionary icons and
+// the links to word pages.
+QString strayInDocument(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QString name = format.toImageFormat().name();
+                if (!name.startsWith(QLatin1String("qrc:/assets/dict")))
+                    return QStringLiteral("image ") + name;
+            }
+            if (format.isAnchor() && !format.anchorHref().startsWith(QLatin1String("lexmere://word?id=")))
+                return QStringLiteral("link ") + format.anchorHref();
+        }
+    }
+    return QString();
+}
+
+QActionGroup *groupWith(MainWindow &window, const QString &data)
+{
+    for (QActionGroup *group : window.findChildren<QActionGroup *>()) {
+        for (QAction *action : group->actions()) {
+            if (action->data().toString() == data)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+QString checkedValue(QActionGroup *group)
+{
+    return group && group->checkedAction() ? group->checkedAction()->data().toString() : QString();
+}
+
+QString settingsFile()
+{
+    return QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication)).fileName();
+}
+
+} // namespace
+
+class HostileWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool prepare(QTemporaryDir &dir, QString &path, const Hostile::Case *&hostile)
+    {
+        QFETCH(QByteArray, name);
+        hostile = Hostile::find(name);
+        if (!hostile || !dir.isValid())
+            return false;
+        path = dir.filePath(QStringLiteral("content-all.db"));
+        QString error;
+        if (!hostile->write(path, &error)) {
+            qWarning("cannot write %s: %s", name.constData(), qPrintable(error));
+            return false;
+        }
+        return Hostile::ageFiles(dir.path());
+    }
+
+    void checkUnchanged(const QString &dir, const Hostile::Snapshot &before)
+    {
+        const Hostile::Snapshot after = Hostile::snapshot(dir);
+        QVERIFY(after.value(QStringLiteral("content-all.db")) == before.value(QStringLiteral("content-all.db")));
+        QEXPECT_FAIL("WAL mode",
+                     "SQLite's WAL index: a read-only connection to a WAL database creates its -shm file "
+                     "(and an empty -wal) beside it; the database file itself stays untouched",
+                     Continue);
+        QVERIFY2(Hostile::difference(before, after).isEmpty(), qPrintable(Hostile::difference(before, after)));
+    }
+
+private slots:
+    void init() { UiTest::clearSettings(); }
+    void cleanup() { DictionaryStore::closeDatabase(); }
+
+    void window_data();
+    void window();
+    void application_data() { window_data(); }
+    void application();
+    void damagedSettings_data();
+    void damagedSettings();
+};
+
+void HostileWindowTest::window_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const Hostile::Case &hostile : Hostile::cases())
+        QTest::newRow(hostile.name) << QByteArray(hostile.name);
+}
+
+void HostileWindowTest::window()
+{
+    QTemporaryDir dir;
+    QString path;
+    const Hostile::Case *hostile = nullptr;
+    QVERIFY(prepare(dir, path, hostile));
+    const Hostile::Snapshot before = Hostile::snapshot(dir.path());
+
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WindowDriver driver(&window);
+        int pagesShown = 0;
+        for (const QString &text : hostile->searches) {
+            QVERIFY(driver.step(QStringLiteral("clear")));
+            QVERIFY(driver.step(QStringLiteral("type:") + text));
+            // The list shows what the engine finds, no more and no less.
+            int rowCount = 0;
+            const QList<SearchHit> hits = searchWords(text, rowCount, driver.modeCombo->currentIndex());
+            QStringList words;
+            for (const SearchHit &hit : hits)
+                words << hit.word;
+            QCOMPARE(driver.hitTitles(), words);
+            for (int i = 0; i < qMin(3, int(hits.size())); ++i) {
+                QVERIFY(driver.step(QStringLiteral("clear")));
+                QVERIFY(driver.step(QStringLiteral("type:") + text));
+                QVERIFY(driver.step(QStringLiteral("open:%1").arg(i)));
+                if (driver.view().startsWith(QLatin1String("word:")))
+                    ++pagesShown;
+                const QString stray = strayInDocument(driver.browser->document());
+                QVERIFY2(stray.isEmpty(), qPrintable(stray));
+            }
+        }
+        if (hostile->hasPages)
+            QVERIFY(pagesShown > 0);
+        // Back through the pages seen, to the start page.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(driver.step(QStringLiteral("back")));
+            if (driver.view().startsWith(QLatin1String("word:")))
+                QVERIFY(strayInDocument(driver.browser->document()).isEmpty());
+        }
+    }
+    DictionaryStore::closeDatabase();
+    checkUnchanged(dir.path(), before);
+}
+
+// The real executable, answered by the window tests' probe, which closes its
+// window once it is shown.
+void HostileWindowTest::application()
+{
+    QTemporaryDir dir;
+    QString path;
+    const Hostile::Case *hostile = nullptr;
+    QVERIFY(prepare(dir, path, hostile));
+    const Hostile::Snapshot before = Hostile::snapshot(dir.path());
+    QTemporaryDir config;
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
+    // The probe is loaded before the sanitizer runtime of a sanitized build.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    env.insert(QStringLiteral("LEXMERE_DB"), path);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(LEXMERE_EXECUTABLE), QStringList());
+    // Only a guard against a hang, far beyond any real run.
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray err = process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(err.contains("probe|window|"), err.constData());
+    QVERIFY2(!err.contains("probe|box|"), err.constData());
+    checkUnchanged(dir.path(), before);
+}
+
+void HostileWindowTest::damagedSettings_data()
+{
+    QTest::addColumn<QByteArray>("file");     // the whole settings file
+    QTest::addColumn<bool>("defaultSize");    // the window keeps 735 x 526
+    QTest::addColumn<int>("mode");            // the mode selector's index
+    QTest::addColumn<QString>("theme");       // the checked theme entry, empty for none
+    QTest::addColumn<QString>("accent");      // the checked accent entry, empty for none
+
+    // A window saved far larger than any screen and far off it.
+    QWidget huge;
+    huge.setGeometry(-90000, -90000, 100000, 100000);
+    QByteArray hugeFile;
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s.conf"));
+        {
+            QSettings writer(file, QSettings::IniFormat);
+            writer.setValue(QStringLiteral("geometry"), huge.saveGeometry());
+        }
+        QFile read(file);
+        if (read.open(QIODevice::ReadOnly))
+            hugeFile = read.readAll();
+    }
+    QByteArray noise(4000, '\0');
+    quint32 seed = 99;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+        if (c == '=' || c == '\n' || c == '[')
+            c = '#';
+    }
+
+    QTest::newRow("geometry a text") << QByteArray("[General]\ngeometry=garbage\n") << true << 0 << "system"
+                                     << "Crimson";
+    QTest::newRow("geometry a number") << QByteArray("[General]\ngeometry=42\n") << true << 0 << "system"
+                                       << "Crimson";
+    QTest::newRow("geometry random bytes")
+        << QByteArray("[General]\ngeometry=@ByteArray(\\x1\\xd9\\xd0\\xcb\\0\\x3\\0\\0\\xff\\xff\\xff\\xfe\\x7f)\n")
+        << true << 0 << "system" << "Crimson";
+    QTest::newRow("geometry huge and off screen") << hugeFile << false << 0 << "system" << "Crimson";
+    QTest::newRow("mode a text") << QByteArray("[General]\nsearch_mode=abc\n") << true << 0 << "system" << "Crimson";
+    QTest::newRow("mode out of range") << QByteArray("[General]\nsearch_mode=7\n") << true << -1 << "system"
+                                       << "Crimson";
+    QTest::newRow("mode negative") << QByteArray("[General]\nsearch_mode=-3\n") << true << -1 << "system"
+                                   << "Crimson";
+    QTest::newRow("mode beyond 32 bits") << QByteArray("[General]\nsearch_mode=99999999999999999999\n") << true << 0
+                                         << "system" << "Crimson";
+    QTest::newRow("mode a rectangle") << QByteArray("[General]\nsearch_mode=@Rect(1 2 3 4)\n") << true << 0
+                                      << "system" << "Crimson";
+    QTest::newRow("unknown theme and accent") << QByteArray("[General]\ntheme=purple\naccent=crimson\n") << true << 0
+                                              << "" << "";
+    QTest::newRow("theme and accent of other types")
+        << QByteArray("[General]\ntheme=@ByteArray(\\0\\x1)\naccent=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\n") << true
+        << 0 << "" << "";
+    QTest::newRow("theme and accent lists") << QByteArray("[General]\ntheme=dark, light\naccent=Azure, Crimson\n")
+                                            << true << 0 << "" << "";
+    QTest::newRow("huge values")
+        << (QByteArray("[General]\ntheme=") + QByteArray(200000, 'd') + "\naccent=" + QByteArray(200000, 'a') + "\n")
+        << true << 0 << "" << "";
+    QTest::newRow("random bytes") << noise << true << 0 << "system" << "Crimson";
+    QTest::newRow("empty file") << QByteArray() << true << 0 << "system" << "Crimson";
+}
+
+void HostileWindowTest::damagedSettings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, defaultSize);
+    QFETCH(int, mode);
+    QFETCH(QString, theme);
+    QFETCH(QString, accent);
+
+    QTemporaryDir dir;
+    QString error;
+    const QString database = UiTest::writeDatabase(dir, &error);
+    QVERIFY2(!database.isEmpty(), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(database).constData()));
+
+    const QString path = settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile settings(path);
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(settings.write(file), file.size());
+    }
+    // A time of its own, so that no cached reading of an earlier file is used.
+    static time_t stamp = 1000000000;
+    const struct utimbuf times {++stamp, stamp};
+    QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
+
+    MainWindow window;
+    if (defaultSize)
+        QCOMPARE(window.size(), QSize(735, 526));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!defaultSize) {
+        // Restored into the screen, not off it or beyond it.
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY(screen.intersects(window.frameGeometry()));
+        QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
+    }
+    WindowDriver driver(&window);
+    QCOMPARE(driver.modeCombo->currentIndex(), mode);
+    QCOMPARE(checkedValue(groupWith(window, QStringLiteral("system"))), theme);
+    QCOMPARE(checkedValue(groupWith(window, QStringLiteral("Crimson"))), accent);
+    if (mode == -1) {
+        QSettings stored{QLatin1String(settingsOrganisation), QLatin1String(settingsApplication)};
+        QCOMPARE(stored.value(QStringLiteral("search_mode")).toInt(), -1);
+    }
+
+    // And the window works: a search lists hits and a hit opens its page.
+    QVERIFY(driver.step(QStringLiteral("type:cat")));
+    QVERIFY(driver.resultList->count() > 0);
+    QVERIFY(driver.step(QStringLiteral("open:0")));
+    QVERIFY2(driver.view().startsWith(QLatin1String("word:cat@")), qPrintable(driver.view()));
+    window.close();
+}
+
+LEXMERE_UI_TEST_MAIN(HostileWindowTest)
+#include "tst_hostileapp.moc"
