@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lexmere needs to build, to build its database
-# and to run its tests. Sourced by start.sh and test.sh; says what it installs.
+# and to run its tests, and builds it. Sourced by start.sh and test.sh; says
+# what it installs.
 set -euo pipefail
 
 LEXMERE_PACKAGES=(
@@ -29,4 +30,13 @@ lexmere_install_deps() {
     echo "Installing with apt-get: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Installs what is missing, then configures and builds the tree in directory $1.
+lexmere_build() {
+    lexmere_install_deps
+    # LEXMERE_CMAKE_ARGS: extra configure arguments, split on spaces.
+    # shellcheck disable=SC2086
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LEXMERE_CMAKE_ARGS:-}
+    cmake --build "$1" -j"$(nproc)"
 }

@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
-lexmere_install_deps
 build=${1:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LEXMERE_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
+lexmere_build "$build"
 cmake --build "$build" --target database
 exec "$build/bin/lexmere"
