@@ -22,6 +22,26 @@ struct Statement {
     Statement &operator=(const Statement &) = delete;
 };
 
+// Far above any real entry (the longest is about 10,000 characters); a page
+// of megabytes would freeze the browser view for as long as it lays it out.
+constexpr qsizetype maxMeaningLength = 65536;
+
+// Cuts an overlong meaning at a line end where there is one, else between
+// two characters, and says that it was cut.
+QString boundedMeaning(QString text)
+{
+    if (text.size() <= maxMeaningLength)
+        return text;
+    qsizetype cut = text.lastIndexOf(QLatin1Char('\n'), maxMeaningLength);
+    if (cut < maxMeaningLength / 2) {
+        cut = maxMeaningLength;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    text.truncate(cut);
+    return text + QStringLiteral("\n\u2026");
+}
+
 QString readTemplate()
 {
     QFile file(QStringLiteral(":/assets/word.html"));
@@ -56,7 +76,7 @@ QString build(const QString &idText, QStringList *dictionaryLinks)
     const QString transcription = DictionaryStore::columnText(entry.stmt, 2);
     const qint32 dictionaryId = sqlite3_column_int(entry.stmt, 3);
     const qint32 meaningId = sqlite3_column_int(entry.stmt, 4);
-    const QString meaningText = DictionaryStore::columnMeaning(entry.stmt, 5, meaningId, true);
+    const QString meaningText = boundedMeaning(DictionaryStore::columnMeaning(entry.stmt, 5, meaningId, true));
 
     QString page = readTemplate();
     PageTemplate::expand(page, QStringLiteral("ICON"),

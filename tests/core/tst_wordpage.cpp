@@ -103,6 +103,8 @@ private slots:
     void idsThatNameNothing();
     void everySearchHitOpensItsPage();
     void linkRowWithBit31FromSearch();
+    void overlongMeaningIsCut_data();
+    void overlongMeaningIsCut();
 
 private:
     FixtureDatabase *m_db = nullptr;
@@ -468,4 +470,49 @@ void TestWordPage::linkRowWithBit31FromSearch()
 }
 
 QTEST_GUILESS_MAIN(TestWordPage)
+void TestWordPage::overlongMeaningIsCut_data()
+{
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<QString>("kept"); // what the meaning ends with, just before the mark
+    QTest::addColumn<QString>("gone"); // what comes after the cut
+
+    QString lines;
+    for (int i = 1; lines.size() < 200000; ++i)
+        lines += QStringLiteral("line%1\n").arg(i);
+    const qsizetype cut = lines.lastIndexOf(QLatin1Char('\n'), 65536);
+    const QString lastKept = lines.left(cut).section(QLatin1Char('\n'), -1);
+    const QString firstGone = lines.mid(cut + 1).section(QLatin1Char('\n'), 0, 0);
+    QTest::newRow("many lines: cut at a line end") << lines << lastKept + QStringLiteral("\n") << firstGone + QStringLiteral("\n");
+
+    QTest::newRow("one long line: cut at the limit")
+        << QString(65536, QLatin1Char('x')) + QStringLiteral("after") << QString(20, QLatin1Char('x')) + QStringLiteral("\n")
+        << QStringLiteral("after");
+
+    // A character outside the BMP straddles the limit: it goes whole.
+    QTest::newRow("no half character")
+        << QString(65535, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("after")
+        << QString(20, QLatin1Char('y')) + QStringLiteral("\n") << QString::fromUcs4(U"\U0001F600");
+}
+
+void TestWordPage::overlongMeaningIsCut()
+{
+    QFETCH(QString, meaning);
+    QFETCH(QString, kept);
+    QFETCH(QString, gone);
+    const Fixture::Data data{{{1, QStringLiteral("long"), 0, QVariant()}}, {{11, 1, 5, 11, meaning.toUtf8()}}};
+    delete m_db;
+    m_db = new FixtureDatabase(data);
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+
+    const QString page = WordPage::build(Fixture::idText(1, 11));
+    QVERIFY2(page.contains(kept + QStringLiteral("\u2026</p>")), qPrintable(page.right(80)));
+    QVERIFY(!page.contains(gone));
+    for (qsizetype i = 0; i < page.size(); ++i)
+        QVERIFY(!page.at(i).isHighSurrogate() || (i + 1 < page.size() && page.at(i + 1).isLowSurrogate()));
+
+    delete m_db; // the other tests read the standard data
+    m_db = new FixtureDatabase;
+    QVERIFY(m_db->isOpen());
+}
+
 #include "tst_wordpage.moc"
