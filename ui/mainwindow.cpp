@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -109,7 +110,7 @@ MainWindow::MainWindow(QWidget *parent)
     showStartPage();
 
     settings = new QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication), this);
-    restoreGeometry(settings->value(QStringLiteral("geometry")).toByteArray());
+    restoreSavedGeometry(settings->value(QStringLiteral("geometry")).toByteArray());
     modeCombo->setCurrentIndex(settings->value(QStringLiteral("search_mode"), 0).toInt());
     setTheme(settings->value(QStringLiteral("theme"), QStringLiteral("system")).toString());
     setAccent(settings->value(QStringLiteral("accent"), Accent::defaultName()).toString());
@@ -133,6 +134,21 @@ void MainWindow::showStartPage()
     pageStack->setCurrentWidget(form->webView);
     form->statusBar->showMessage(QString());
     form->actionBack->setEnabled(!history.isEmpty());
+}
+
+// The toolkit takes a damaged or foreign record as it is: a window of 1 x 1,
+// or one far larger than the screen (whose backing image alone would need
+// gigabytes). Such a result is brought back onto the screen at a usable size.
+void MainWindow::restoreSavedGeometry(const QByteArray &saved)
+{
+    if (!restoreGeometry(saved) || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QSize usable = size().boundedTo(available.size()).expandedTo(QSize(320, 240)).boundedTo(available.size());
+    if (usable != size())
+        resize(usable);
+    if (!available.intersects(frameGeometry()))
+        move(available.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

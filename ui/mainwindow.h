@@ -58,6 +58,7 @@ private slots:
 
 private:
     void fillResultList(const QList<SearchHit> &hits);
+    void restoreSavedGeometry(const QByteArray &saved);
     void openLink(const QString &link, bool record);
     void buildEditMenu();
     QMenu *ensureViewMenu();
