@@ -102,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool wordNetMode = input.ConsumeBool();
     const std::string head = input.ConsumeRandomLengthString(64);
     const std::string rest = input.ConsumeRemainingBytesAsString();
-    const QString headWord = QString::fromUtf8(head.data(), qsizetype(head.size()));
+    // Head words come from the store, which reads a text up to its first zero
+    // byte. (One with a zero byte followed by a digit would not match itself:
+    // QRegularExpression::escape writes the zero as "\0", which then reads
+    // as an octal escape together with the digit.)
+    const QString headWord = QString::fromUtf8(head.c_str());
     const QString text = QString::fromUtf8(rest.data(), qsizetype(rest.size()));
 
     checkMatches(text, headWord, wordNetMode);
