@@ -132,15 +132,6 @@ void HostileWindowTest::window()
     const Hostile::Case *hostile = nullptr;
     QVERIFY(prepare(dir, path, hostile));
     const Hostile::Snapshot before = Hostile::snapshot(dir.path());
-    if (qstrcmp(QTest::currentDataTag(), "blobs of 0 bytes, odd lengths, megabytes") == 0) {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("the toolkit's HTML import of a page of megabytes takes minutes under the sanitizer; "
-              "the Qt 6.8 leg shows these pages");
-#elif QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-        QSKIP("known fault of the window: before Qt 6.8 the browser view takes minutes to lay out a page "
-              "of a few megabytes, and the window is frozen meanwhile");
-#endif
-    }
 
     QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
     {
@@ -308,11 +299,6 @@ void HostileWindowTest::damagedSettings()
     const struct utimbuf times {++stamp, stamp};
     QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (qstrcmp(QTest::currentDataTag(), "geometry huge and off screen") == 0)
-        QSKIP("known fault of the window: before Qt 6.8 the toolkit restores a saved size far beyond the "
-              "screen as it is (100000 x 100000), and painting the window then needs an image of 40 GB");
-#endif
     MainWindow window;
     if (defaultSize)
         QCOMPARE(window.size(), QSize(735, 526));
@@ -324,10 +310,6 @@ void HostileWindowTest::damagedSettings()
         QVERIFY(screen.intersects(window.frameGeometry()));
         QVERIFY(window.width() <= screen.width() && window.height() <= screen.height());
         // And still a window one can use.
-        QEXPECT_FAIL("geometry cut off after its header",
-                     "known fault of the window: the toolkit accepts the cut-off record and the window "
-                     "comes up 1 x 1",
-                     Continue);
         QVERIFY2(window.width() >= 200 && window.height() >= 150,
                  qPrintable(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height())));
     }
