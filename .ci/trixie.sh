@@ -8,7 +8,18 @@ set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/var/tmp/lexmere-trixie}
-mirror=${LEXMERE_TRIXIE_MIRROR:-http://deb.debian.org/debian}
+# The Debian archive this machine's apt already uses.
+host_mirror() {
+    local uri
+    uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | grep -v security | head -n 1 || true)
+    [ -n "$uri" ] || uri=$(awk '$1 == "deb" && $2 !~ /^\[/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+    printf '%s' "$uri"
+}
+mirror=${LEXMERE_TRIXIE_MIRROR:-$(host_mirror)}
+if [ -z "$mirror" ]; then
+    echo "trixie.sh: no Debian archive found in this machine's apt sources; set LEXMERE_TRIXIE_MIRROR" >&2
+    exit 2
+fi
 ready="$root/.lexmere-base-ready"
 
 if [ "$(id -u)" -ne 0 ]; then
