@@ -551,6 +551,20 @@ const Case *find(const QByteArray &name)
     return nullptr;
 }
 
+bool writeCase(const QByteArray &name, const QTemporaryDir &dir, QString &path, const Case *&hostile)
+{
+    hostile = find(name);
+    if (!hostile || !dir.isValid())
+        return false;
+    path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    if (!hostile->write(path, &error)) {
+        qWarning("cannot write %s: %s", name.constData(), qPrintable(error));
+        return false;
+    }
+    return ageFiles(dir.path());
+}
+
 QStringList edgeIdTexts()
 {
     return {QStringLiteral("ffffffffffffffff"), QStringLiteral("7fffffff7fffffff"), QStringLiteral("7fffffff80000000"),

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace Hostile {
 
@@ -26,6 +27,9 @@ struct Case {
 
 const QList<Case> &cases();
 const Case *find(const QByteArray &name);
+// Writes the named case as content-all.db into dir, with aged file times;
+// false (and a warning) when it cannot.
+bool writeCase(const QByteArray &name, const QTemporaryDir &dir, QString &path, const Case *&hostile);
 
 // Word link ids (what follows "lexmere://word?id=") at and beyond the
 // 32-bit limits, and texts that are no id at all.

@@ -49,16 +49,7 @@ private:
     bool prepare(QTemporaryDir &dir, QString &path, const Hostile::Case *&hostile)
     {
         QFETCH(QByteArray, name);
-        hostile = Hostile::find(name);
-        if (!hostile || !dir.isValid())
-            return false;
-        path = dir.filePath(QStringLiteral("content-all.db"));
-        QString error;
-        if (!hostile->write(path, &error)) {
-            qWarning("cannot write %s: %s", name.constData(), qPrintable(error));
-            return false;
-        }
-        return Hostile::ageFiles(dir.path());
+        return Hostile::writeCase(name, dir, path, hostile);
     }
 
     void checkUnchanged(const QString &dir, const Hostile::Snapshot &before)
