@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -622,6 +623,25 @@ QString difference(const Snapshot &before, const Snapshot &after)
             changes << it.key() + QStringLiteral(" created");
     }
     return changes.join(QStringLiteral(", "));
+}
+
+void addCaseRows()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const Case &hostile : cases())
+        QTest::newRow(hostile.name) << QByteArray(hostile.name);
+}
+
+void checkUnchanged(const QString &dir, const Snapshot &before, bool queried)
+{
+    const Snapshot after = snapshot(dir);
+    QVERIFY(after.value(QStringLiteral("content-all.db")) == before.value(QStringLiteral("content-all.db")));
+    if (queried)
+        QEXPECT_FAIL("WAL mode",
+                     "SQLite's WAL index: a read-only connection to a WAL database creates its -shm file "
+                     "(and an empty -wal) beside it; the database file itself stays untouched",
+                     Continue);
+    QVERIFY2(difference(before, after).isEmpty(), qPrintable(difference(before, after)));
 }
 
 } // namespace Hostile

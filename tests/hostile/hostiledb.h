@@ -55,4 +55,10 @@ bool ageFiles(const QString &dir);
 // A readable account of how two snapshots differ; empty when they do not.
 QString difference(const Snapshot &before, const Snapshot &after);
 
+// Test helpers for data-driven tests over every case (column "name").
+void addCaseRows();
+// Fails the current test when dir differs from before. queried: the database
+// was read, so a WAL database has its index files beside it (expected).
+void checkUnchanged(const QString &dir, const Snapshot &before, bool queried);
+
 } // namespace Hostile

@@ -84,18 +84,6 @@ private:
         return Hostile::writeCase(name, dir, path, hostile);
     }
 
-    // queried: the database was read (SQLite opens the file lazily).
-    void checkUnchanged(const QString &dir, const Hostile::Snapshot &before, bool queried)
-    {
-        const Hostile::Snapshot after = Hostile::snapshot(dir);
-        QVERIFY(after.value(QStringLiteral("content-all.db")) == before.value(QStringLiteral("content-all.db")));
-        if (queried)
-            QEXPECT_FAIL("WAL mode",
-                         "SQLite's WAL index: a read-only connection to a WAL database creates its -shm file "
-                         "(and an empty -wal) beside it; the database file itself stays untouched",
-                         Continue);
-        QVERIFY2(Hostile::difference(before, after).isEmpty(), qPrintable(Hostile::difference(before, after)));
-    }
 
 private slots:
     void init() { UiTest::clearSettings(); }
@@ -111,9 +99,7 @@ private slots:
 
 void HostileWindowTest::window_data()
 {
-    QTest::addColumn<QByteArray>("name");
-    for (const Hostile::Case &hostile : Hostile::cases())
-        QTest::newRow(hostile.name) << QByteArray(hostile.name);
+    Hostile::addCaseRows();
 }
 
 void HostileWindowTest::window()
@@ -163,7 +149,7 @@ void HostileWindowTest::window()
         }
     }
     DictionaryStore::closeDatabase();
-    checkUnchanged(dir.path(), before, true);
+    Hostile::checkUnchanged(dir.path(), before, true);
 }
 
 // The real executable, answered by the window tests' probe, which closes its
@@ -194,7 +180,7 @@ void HostileWindowTest::application()
     QCOMPARE(process.exitCode(), 0);
     QVERIFY2(err.contains("probe|window|"), err.constData());
     QVERIFY2(!err.contains("probe|box|"), err.constData());
-    checkUnchanged(dir.path(), before, false);
+    Hostile::checkUnchanged(dir.path(), before, false);
 }
 
 void HostileWindowTest::damagedSettings_data()

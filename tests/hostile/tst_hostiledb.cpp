@@ -52,17 +52,6 @@ private:
         return Hostile::writeCase(name, dir, path, hostile);
     }
 
-    void checkUnchanged(const QString &dir, const Hostile::Snapshot &before)
-    {
-        const Hostile::Snapshot after = Hostile::snapshot(dir);
-        QVERIFY(after.value(QStringLiteral("content-all.db")) == before.value(QStringLiteral("content-all.db")));
-        QEXPECT_FAIL("WAL mode",
-                     "SQLite's WAL index: a read-only connection to a WAL database creates its -shm file "
-                     "(and an empty -wal) beside it; the database file itself stays untouched",
-                     Continue);
-        QVERIFY2(Hostile::difference(before, after).isEmpty(), qPrintable(Hostile::difference(before, after)));
-    }
-
     Run lookup(const QStringList &arguments, const QString &envDatabase = QString())
     {
         QProcess process;
@@ -98,9 +87,7 @@ private slots:
 
 void HostileDatabaseTest::engine_data()
 {
-    QTest::addColumn<QByteArray>("name");
-    for (const Hostile::Case &hostile : Hostile::cases())
-        QTest::newRow(hostile.name) << QByteArray(hostile.name);
+    Hostile::addCaseRows();
 }
 
 void HostileDatabaseTest::engine()
@@ -168,7 +155,7 @@ void HostileDatabaseTest::engine()
         QVERIFY2(!sql.startsWith("SELECT words.") && !sql.startsWith("SELECT word_id"), sql.constData());
     }
     DictionaryStore::closeDatabase();
-    checkUnchanged(dir.path(), before);
+    Hostile::checkUnchanged(dir.path(), before, true);
 }
 
 void HostileDatabaseTest::lookup()
@@ -219,7 +206,7 @@ void HostileDatabaseTest::lookup()
     }
     if (hostile->hasPages)
         QCOMPARE(json.exitCode, 0);
-    checkUnchanged(dir.path(), before);
+    Hostile::checkUnchanged(dir.path(), before, true);
 }
 
 QTEST_GUILESS_MAIN(HostileDatabaseTest)

@@ -74,6 +74,7 @@ private slots:
 
 private:
     void newWindow();
+    QList<QAction *> viewMenuActions(const QString &submenu) const;
     QAction *viewAction(const QString &submenu, const QString &data) const;
     QString checked(const QString &submenu) const;
     QColor pagePixel();
@@ -111,19 +112,24 @@ void TestThemes::cleanup()
     window.reset();
 }
 
-QAction *TestThemes::viewAction(const QString &submenu, const QString &data) const
+QList<QAction *> TestThemes::viewMenuActions(const QString &submenu) const
 {
     for (QAction *top : window->menuBar()->actions()) {
         if (top->text() != QLatin1String("&View"))
             continue;
         for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() != submenu)
-                continue;
-            for (QAction *action : sub->menu()->actions()) {
-                if (action->data().toString() == data)
-                    return action;
-            }
+            if (sub->text() == submenu)
+                return sub->menu()->actions();
         }
+    }
+    return {};
+}
+
+QAction *TestThemes::viewAction(const QString &submenu, const QString &data) const
+{
+    for (QAction *action : viewMenuActions(submenu)) {
+        if (action->data().toString() == data)
+            return action;
     }
     return nullptr;
 }
@@ -131,17 +137,9 @@ QAction *TestThemes::viewAction(const QString &submenu, const QString &data) con
 QString TestThemes::checked(const QString &submenu) const
 {
     QStringList names;
-    for (QAction *top : window->menuBar()->actions()) {
-        if (top->text() != QLatin1String("&View"))
-            continue;
-        for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() != submenu)
-                continue;
-            for (QAction *action : sub->menu()->actions()) {
-                if (action->isChecked())
-                    names << action->data().toString();
-            }
-        }
+    for (QAction *action : viewMenuActions(submenu)) {
+        if (action->isChecked())
+            names << action->data().toString();
     }
     return names.join(QLatin1Char(','));
 }
