@@ -59,6 +59,7 @@ private slots:
     void searchAsYouType();
     void hitItemRoles();
     void emptyingTheFieldKeepsHits();
+    void statusMessageStaysOverMenus();
     void modeChangeSearchesAgain();
     void navigation_data();
     void navigation();
@@ -354,6 +355,56 @@ void TestMainWindow::emptyingTheFieldKeepsHits()
     QVERIFY(ui->run(QStringLiteral("return")));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
     QCOMPARE(ui->resultList->currentRow(), 0);
+}
+
+// The mouse moved over a point of a widget, with no button held.
+static void hover(QWidget *widget, const QPoint &point)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+void TestMainWindow::statusMessageStaysOverMenus()
+{
+    QVERIFY(ui->run(QStringLiteral("type:cat")));
+    const QString found = ui->status();
+    QVERIFY(found.startsWith(QLatin1String("Found ")));
+
+    // every menu opened from the menu bar with the mouse, every entry hovered,
+    // the submenus too, then closed with Escape
+    QMenuBar *bar = window->menuBar();
+    for (QAction *top : bar->actions()) {
+        hover(bar, bar->actionGeometry(top).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        QTRY_VERIFY(menu->isVisible());
+        for (QAction *entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            hover(menu, menu->actionGeometry(entry).center());
+            if (entry->isEnabled()) // a disabled entry is not made active
+                QTRY_COMPARE(menu->activeAction(), entry);
+            QCOMPARE(ui->status(), found);
+            if (QMenu *sub = entry->menu()) {
+                QTRY_VERIFY(sub->isVisible());
+                for (QAction *subEntry : sub->actions()) {
+                    hover(sub, sub->actionGeometry(subEntry).center());
+                    QTRY_COMPARE(sub->activeAction(), subEntry);
+                    QCOMPARE(ui->status(), found);
+                }
+            }
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QCOMPARE(ui->status(), found);
+    }
+    hover(ui->resultList->viewport(), ui->resultList->viewport()->rect().center());
+    QCOMPARE(ui->status(), found);
+
+    // until a page replaces it
+    QVERIFY(ui->run(QStringLiteral("open:0")));
+    QCOMPARE(ui->status(), QString());
 }
 
 void TestMainWindow::modeChangeSearchesAgain()
