@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace {
@@ -102,7 +103,17 @@ void DictBrowser::applyStyleSheet()
     css += Accent::cssRules(accentName, darkTheme);
     document()->setDefaultStyleSheet(css);
     if (!currentHtml.isEmpty()) {
+        // The same page laid out anew: the reader keeps the place and the selection.
+        const int anchor = textCursor().anchor();
+        const int position = textCursor().position();
+        const int top = verticalScrollBar()->value();
         setHtml(currentHtml);
         document()->setBaseUrl(pageBaseUrl());
+        const int last = document()->characterCount() - 1;
+        QTextCursor cursor(document());
+        cursor.setPosition(qBound(0, anchor, last));
+        cursor.setPosition(qBound(0, position, last), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        verticalScrollBar()->setValue(top);
     }
 }

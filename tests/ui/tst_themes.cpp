@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
@@ -67,6 +68,8 @@ private slots:
     void unknownAccent();
     void storedChoicesApplied();
     void pageRedrawnInNewTheme();
+    void placeAndSelectionKept_data();
+    void placeAndSelectionKept();
     void darkSystemPaletteKept();
     void followsSystem_data();
     void followsSystem();
@@ -321,6 +324,43 @@ void TestThemes::pageRedrawnInNewTheme()
     viewAction(QStringLiteral("&Accent"), QStringLiteral("Azure"))->trigger();
     QCOMPARE(ui->browser->toPlainText(), text);
     QVERIFY(ui->browser->document()->defaultStyleSheet().contains(QLatin1String("#83B9FF")));
+}
+
+void TestThemes::placeAndSelectionKept_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("changes"); // View menu entries, "Theme:value" or "Accent:value"
+
+    QTest::newRow("to dark") << "vocabulary" << QStringList{"Theme:dark"};
+    QTest::newRow("dark and back to light") << "morphemes" << QStringList{"Theme:dark", "Theme:light"};
+    QTest::newRow("accent") << "Greek lexicon" << QStringList{"Accent:Azure"};
+    QTest::newRow("the same theme again") << "dictionary" << QStringList{"Theme:light"};
+    QTest::newRow("theme and accent") << "branch of knowledge" << QStringList{"Theme:dark", "Accent:Emerald"};
+}
+
+void TestThemes::placeAndSelectionKept()
+{
+    QFETCH(QString, selected);
+    QFETCH(QStringList, changes);
+
+    // a window small enough that the page scrolls
+    window->resize(360, 260);
+    viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
+    QVERIFY(ui->run(QStringLiteral("type:lexicon,open:1")));
+    QCOMPARE(ui->view(), QStringLiteral("word:lexicon@5"));
+    QVERIFY(ui->selectInBrowser(selected));
+    QCOMPARE(ui->browser->selectionText(), selected);
+    QScrollBar *vertical = ui->browser->verticalScrollBar();
+    vertical->setValue(vertical->maximum() / 2);
+    const int top = vertical->value();
+    QVERIFY(top > 30);
+
+    for (const QString &change : changes) {
+        viewAction(QLatin1Char('&') + change.section(QLatin1Char(':'), 0, 0), change.section(QLatin1Char(':'), 1))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(ui->browser->selectionText(), selected);
+        QCOMPARE(vertical->value(), top);
+    }
 }
 
 void TestThemes::darkSystemPaletteKept()
