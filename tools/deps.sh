@@ -12,6 +12,8 @@ LEXMERE_PACKAGES=(
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
     # tests: validators of the desktop entry and the AppStream metainfo
     appstream desktop-file-utils
+    # tests: a dark desktop, a virtual X server with Qt's GTK platform theme
+    xvfb qt6-gtk-platformtheme
 )
 
 lexmere_install_deps() {

@@ -77,8 +77,6 @@ private slots:
 
 private:
     void newWindow();
-    QList<QAction *> viewMenuActions(const QString &submenu) const;
-    QAction *viewAction(const QString &submenu, const QString &data) const;
     QString checked(const QString &submenu) const;
     QColor pagePixel();
 
@@ -115,32 +113,10 @@ void TestThemes::cleanup()
     window.reset();
 }
 
-QList<QAction *> TestThemes::viewMenuActions(const QString &submenu) const
-{
-    for (QAction *top : window->menuBar()->actions()) {
-        if (top->text() != QLatin1String("&View"))
-            continue;
-        for (QAction *sub : top->menu()->actions()) {
-            if (sub->text() == submenu)
-                return sub->menu()->actions();
-        }
-    }
-    return {};
-}
-
-QAction *TestThemes::viewAction(const QString &submenu, const QString &data) const
-{
-    for (QAction *action : viewMenuActions(submenu)) {
-        if (action->data().toString() == data)
-            return action;
-    }
-    return nullptr;
-}
-
 QString TestThemes::checked(const QString &submenu) const
 {
     QStringList names;
-    for (QAction *action : viewMenuActions(submenu)) {
+    for (QAction *action : ui->viewMenuActions(submenu)) {
         if (action->isChecked())
             names << action->data().toString();
     }
@@ -185,8 +161,8 @@ void TestThemes::theme()
 
     // from dark to the theme and from light to it: both directions work
     for (const char *from : {"dark", "light"}) {
-        viewAction(QStringLiteral("&Theme"), QLatin1String(from))->trigger();
-        viewAction(QStringLiteral("&Theme"), theme)->trigger();
+        ui->viewAction(QStringLiteral("&Theme"), QLatin1String(from))->trigger();
+        ui->viewAction(QStringLiteral("&Theme"), theme)->trigger();
         QCoreApplication::processEvents();
 
         QCOMPARE(storedSettings().value(QStringLiteral("theme")).toString(), theme);
@@ -247,8 +223,8 @@ void TestThemes::accentSelection()
     QFETCH(QString, colour);
     QFETCH(QColor, selectedText);
 
-    viewAction(QStringLiteral("&Theme"), dark ? QStringLiteral("dark") : QStringLiteral("light"))->trigger();
-    viewAction(QStringLiteral("&Accent"), accent)->trigger();
+    ui->viewAction(QStringLiteral("&Theme"), dark ? QStringLiteral("dark") : QStringLiteral("light"))->trigger();
+    ui->viewAction(QStringLiteral("&Accent"), accent)->trigger();
     QCOMPARE(storedSettings().value(QStringLiteral("accent")).toString(), accent);
     QCOMPARE(checked(QStringLiteral("&Accent")), accent);
     QVERIFY(ui->browser->document()->defaultStyleSheet().endsWith(Accent::cssRules(accent, dark)));
@@ -273,7 +249,7 @@ void TestThemes::accentSelection()
 void TestThemes::unknownAccent()
 {
     for (const char *name : {"azure", "crimson", "Vermilion"}) {
-        viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
+        ui->viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
         window->setAccent(QLatin1String(name));
         QCOMPARE(storedSettings().value(QStringLiteral("accent")).toString(), QLatin1String(name));
         QCOMPARE(checked(QStringLiteral("&Accent")), QString());
@@ -317,11 +293,11 @@ void TestThemes::pageRedrawnInNewTheme()
 {
     QVERIFY(ui->run(QStringLiteral("type:cat,open:1")));
     const QString text = ui->browser->toPlainText();
-    viewAction(QStringLiteral("&Theme"), QStringLiteral("dark"))->trigger();
+    ui->viewAction(QStringLiteral("&Theme"), QStringLiteral("dark"))->trigger();
     QCOMPARE(ui->browser->toPlainText(), text);
     QCOMPARE(ui->view(), QStringLiteral("word:cat@5"));
     QCOMPARE(pagePixel(), QColor(0x2e, 0x2e, 0x2e));
-    viewAction(QStringLiteral("&Accent"), QStringLiteral("Azure"))->trigger();
+    ui->viewAction(QStringLiteral("&Accent"), QStringLiteral("Azure"))->trigger();
     QCOMPARE(ui->browser->toPlainText(), text);
     QVERIFY(ui->browser->document()->defaultStyleSheet().contains(QLatin1String("#83B9FF")));
 }
@@ -345,7 +321,7 @@ void TestThemes::placeAndSelectionKept()
 
     // a window small enough that the page scrolls
     window->resize(360, 260);
-    viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
+    ui->viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
     QVERIFY(ui->run(QStringLiteral("type:lexicon,open:1")));
     QCOMPARE(ui->view(), QStringLiteral("word:lexicon@5"));
     QVERIFY(ui->selectInBrowser(selected));
@@ -356,7 +332,7 @@ void TestThemes::placeAndSelectionKept()
     QVERIFY(top > 30);
 
     for (const QString &change : changes) {
-        viewAction(QLatin1Char('&') + change.section(QLatin1Char(':'), 0, 0), change.section(QLatin1Char(':'), 1))->trigger();
+        ui->viewAction(QLatin1Char('&') + change.section(QLatin1Char(':'), 0, 0), change.section(QLatin1Char(':'), 1))->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(ui->browser->selectionText(), selected);
         QCOMPARE(vertical->value(), top);
@@ -367,7 +343,7 @@ void TestThemes::darkSystemPaletteKept()
 {
     // a dark palette that the desktop supplies stays, and the tool bar takes its colour
     QApplication::setPalette(darkSystemPalette());
-    viewAction(QStringLiteral("&Theme"), QStringLiteral("dark"))->trigger();
+    ui->viewAction(QStringLiteral("&Theme"), QStringLiteral("dark"))->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x14, 0x18));
     QCOMPARE(ui->toolBar->styleSheet(), QStringLiteral("QToolBar { background:#101418; border:0px; }"));

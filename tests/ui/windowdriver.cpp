@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -161,6 +163,28 @@ bool WindowDriver::step(const QString &s)
         return modeCombo->currentIndex() == wanted;
     }
     return false;
+}
+
+QList<QAction *> WindowDriver::viewMenuActions(const QString &submenu) const
+{
+    for (QAction *top : window->menuBar()->actions()) {
+        if (top->text() != QLatin1String("&View"))
+            continue;
+        for (QAction *sub : top->menu()->actions()) {
+            if (sub->text() == submenu)
+                return sub->menu()->actions();
+        }
+    }
+    return {};
+}
+
+QAction *WindowDriver::viewAction(const QString &submenu, const QString &data) const
+{
+    for (QAction *action : viewMenuActions(submenu)) {
+        if (action->data().toString() == data)
+            return action;
+    }
+    return nullptr;
 }
 
 bool WindowDriver::clickAnchor(const QString &href)

@@ -2,6 +2,7 @@
 
 // Drives a MainWindow as a person does and reads what it shows.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,10 @@ struct WindowDriver {
     // false when the step is unknown or cannot be done.
     bool step(const QString &step);
     bool run(const QString &steps);
+
+    // The entries of a View submenu ("&Theme", "&Accent"), and the one whose data is data.
+    QList<QAction *> viewMenuActions(const QString &submenu) const;
+    QAction *viewAction(const QString &submenu, const QString &data) const;
 
     // Clicks the first anchor whose target starts with href.
     bool clickAnchor(const QString &href);
