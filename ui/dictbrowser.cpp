@@ -107,13 +107,20 @@ void DictBrowser::applyStyleSheet()
         const int anchor = textCursor().anchor();
         const int position = textCursor().position();
         const int top = verticalScrollBar()->value();
+        const int shownEnd = cursorForPosition(QPoint(0, viewport()->height())).position();
         setHtml(currentHtml);
         document()->setBaseUrl(pageBaseUrl());
         const int last = document()->characterCount() - 1;
-        QTextCursor cursor(document());
-        cursor.setPosition(qBound(0, anchor, last));
-        cursor.setPosition(qBound(0, position, last), QTextCursor::KeepAnchor);
-        setTextCursor(cursor);
+        const auto cursorAt = [this, last](int from, int to) {
+            QTextCursor cursor(document());
+            cursor.setPosition(qBound(0, from, last));
+            cursor.setPosition(qBound(0, to, last), QTextCursor::KeepAnchor);
+            return cursor;
+        };
+        // A long page is laid out a part at a time, and its scroll range grows with
+        // the part: bringing the end of what was shown into view lays it out so far.
+        setTextCursor(cursorAt(shownEnd, shownEnd));
+        setTextCursor(cursorAt(anchor, position));
         verticalScrollBar()->setValue(top);
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/mainwindow.h"
 #include "ui/schemewatcher.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QWindow>
 
@@ -302,40 +304,80 @@ void TestThemes::pageRedrawnInNewTheme()
     QVERIFY(ui->browser->document()->defaultStyleSheet().contains(QLatin1String("#83B9FF")));
 }
 
+// A page of many senses, far longer than a screen; the longest is laid out a
+// part at a time.
+static QString longPage(int senses)
+{
+    QString html = QStringLiteral("<html><body><p class=\"word\">long</p>");
+    for (int n = 1; n <= senses; ++n) {
+        html += QStringLiteral("<p class=\"meaning\"><span class=\"sense_num\">%1.</span> sense number %1, "
+                               "long enough to wrap over a few lines of a narrow window</p>")
+                    .arg(n);
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// Waits until the browser's page is laid out to its end, which a long page is
+// a part at a time in the event loop.
+static void waitForLayout(QTextBrowser *browser)
+{
+    const QAbstractTextDocumentLayout *layout = browser->document()->documentLayout();
+    QSizeF size;
+    for (int i = 0; i < 200 && layout->documentSize() != size; ++i) {
+        size = layout->documentSize();
+        QTest::qWait(30);
+    }
+}
+
 void TestThemes::placeAndSelectionKept_data()
 {
+    QTest::addColumn<QString>("page"); // a word to open, or "long:N" for longPage(N)
     QTest::addColumn<QString>("selected");
+    QTest::addColumn<double>("place"); // where to scroll to, a fraction of the page
     QTest::addColumn<QStringList>("changes"); // View menu entries, "Theme:value" or "Accent:value"
 
-    QTest::newRow("to dark") << "vocabulary" << QStringList{"Theme:dark"};
-    QTest::newRow("dark and back to light") << "morphemes" << QStringList{"Theme:dark", "Theme:light"};
-    QTest::newRow("accent") << "Greek lexicon" << QStringList{"Accent:Azure"};
-    QTest::newRow("the same theme again") << "dictionary" << QStringList{"Theme:light"};
-    QTest::newRow("theme and accent") << "branch of knowledge" << QStringList{"Theme:dark", "Accent:Emerald"};
+    QTest::newRow("to dark") << "lexicon" << "vocabulary" << 0.5 << QStringList{"Theme:dark"};
+    QTest::newRow("dark and back to light") << "lexicon" << "morphemes" << 0.5 << QStringList{"Theme:dark", "Theme:light"};
+    QTest::newRow("accent") << "lexicon" << "Greek lexicon" << 0.5 << QStringList{"Accent:Azure"};
+    QTest::newRow("the same theme again") << "lexicon" << "dictionary" << 0.5 << QStringList{"Theme:light"};
+    QTest::newRow("theme and accent") << "lexicon" << "branch of knowledge" << 0.5 << QStringList{"Theme:dark", "Accent:Emerald"};
+    QTest::newRow("at the end") << "lexicon" << "vocabulary" << 1.0 << QStringList{"Theme:dark"};
+    QTest::newRow("long page, far down") << "long:400" << "sense number 300," << 0.8 << QStringList{"Theme:dark", "Accent:Azure"};
+    QTest::newRow("long page, at the end") << "long:400" << "sense number 12," << 1.0 << QStringList{"Theme:dark"};
+    QTest::newRow("very long page, far down") << "long:4000" << "sense number 12," << 0.8 << QStringList{"Theme:dark", "Theme:light"};
 }
 
 void TestThemes::placeAndSelectionKept()
 {
+    QFETCH(QString, page);
     QFETCH(QString, selected);
+    QFETCH(double, place);
     QFETCH(QStringList, changes);
 
     // a window small enough that the page scrolls
     window->resize(360, 260);
     ui->viewAction(QStringLiteral("&Theme"), QStringLiteral("light"))->trigger();
-    QVERIFY(ui->run(QStringLiteral("type:lexicon,open:1")));
-    QCOMPARE(ui->view(), QStringLiteral("word:lexicon@5"));
+    if (page.startsWith(QLatin1String("long:"))) {
+        ui->browser->showHtml(longPage(page.section(QLatin1Char(':'), 1).toInt()));
+    } else {
+        QVERIFY(ui->run(QStringLiteral("type:%1,open:1").arg(page)));
+        QCOMPARE(ui->view(), QStringLiteral("word:%1@5").arg(page));
+    }
+    waitForLayout(ui->browser);
     QVERIFY(ui->selectInBrowser(selected));
     QCOMPARE(ui->browser->selectionText(), selected);
     QScrollBar *vertical = ui->browser->verticalScrollBar();
-    vertical->setValue(vertical->maximum() / 2);
+    vertical->setValue(int(vertical->maximum() * place));
     const int top = vertical->value();
     QVERIFY(top > 30);
 
     for (const QString &change : changes) {
         ui->viewAction(QLatin1Char('&') + change.section(QLatin1Char(':'), 0, 0), change.section(QLatin1Char(':'), 1))->trigger();
-        QCoreApplication::processEvents();
+        waitForLayout(ui->browser);
         QCOMPARE(ui->browser->selectionText(), selected);
-        QCOMPARE(vertical->value(), top);
+        // the tool bar's height differs between the themes, so a page shown to
+        // its end stays at its end
+        QCOMPARE(vertical->value(), qMin(top, vertical->maximum()));
     }
 }
 
