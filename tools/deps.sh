@@ -10,8 +10,8 @@ LEXMERE_PACKAGES=(
     # dictionary sources for the database
     wordnet-base dict-freedict-eng-bul bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
-    # tests: validators of the desktop entry and the AppStream metainfo
-    appstream desktop-file-utils
+    # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
+    appstream desktop-file-utils bash-completion
 )
 
 lexmere_install_deps() {
