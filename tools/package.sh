@@ -13,7 +13,8 @@ lexmere_install_deps dpkg-dev file
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # No development path: the packaged programs find only the installed database.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DLEXMERE_BUILD_TESTS=OFF -DLEXMERE_DEV_DB_PATH= \
+# The prefix is the package's, for any path a file is configured with.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DLEXMERE_BUILD_TESTS=OFF -DLEXMERE_DEV_DB_PATH= \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
 cmake --build "$build" -j"$(nproc)"
