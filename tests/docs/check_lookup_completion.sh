@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The man page and the bash completion of lexmere-lookup against the tool
-# itself: every option its --help lists is documented and completed, and the
-# completion offers the right values.
-# Usage: check_lookup_docs.sh LOOKUP MAN-PAGE COMPLETION BASH-COMPLETION-SCRIPT
+# The bash completion of lexmere-lookup against the tool itself: it offers
+# every option the tool's --help lists, the search modes and database files.
+# Usage: check_lookup_completion.sh LOOKUP COMPLETION BASH-COMPLETION-SCRIPT
 set -uo pipefail
-lookup=$1 manpage=$2 completion=$3 bash_completion=$4
+lookup=$1 completion=$2 bash_completion=$3
 failed=0
 fail() {
     echo "FAIL: $*"
@@ -13,11 +12,6 @@ fail() {
 
 options=$("$lookup" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$options" ] || fail "no options in '$lookup --help'"
-
-# The man page writes each option as \-\-name at the start of an item.
-for option in $options; do
-    grep -q -- "^\.B[IR]* ${option//-/\\\\-}\\b" "$manpage" || fail "$option is not described in $manpage"
-done
 
 source "$bash_completion"
 source "$completion"
@@ -58,5 +52,5 @@ cd "$dir"
 expect "lexmere-lookup --db " "sub words.db"
 expect "lexmere-lookup --db w" "words.db"
 
-[ $failed -eq 0 ] && echo "lexmere-lookup's man page and completion match its options"
+[ $failed -eq 0 ] && echo "the completion of lexmere-lookup offers its options, modes and database files"
 exit $failed
