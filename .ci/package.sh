@@ -20,8 +20,12 @@ echo "package.sh: $(basename "$deb"), $(du -m "$deb" | cut -f1) MB, installed $(
 echo "package.sh: Depends: $(dpkg-deb -f "$deb" Depends)"
 
 echo "package.sh: lintian $(dpkg-query -W -f='${Version}' lintian)"
-# As an ordinary user, as lintian prefers.
-runuser -u nobody -- lintian --pedantic --display-info --fail-on error,warning "$deb"
+# As an ordinary user, as lintian prefers, on a copy that user can read.
+check=$(mktemp -d)
+chmod 755 "$check"
+cp "$deb" "$check/"
+runuser -u nobody -- lintian --pedantic --display-info --fail-on error,warning "$check/$(basename "$deb")"
+rm -rf "$check"
 $install || exit 0
 
 trap 'apt-get -o DPkg::Lock::Timeout=600 purge -y -q lexmere >/dev/null || true' EXIT
