@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # CI leg on Debian 13 (trixie, Qt 6.8): builds the tree and runs the whole test
 # suite inside a minimal trixie chroot, so the Qt 6.8 code paths run for real.
+# With --package it builds, checks and installs the Debian package there
+# instead (.ci/package.sh).
 # The chroot is made once and reused; the packages come from tools/deps.sh.
-# Usage: .ci/trixie.sh [chroot directory]   (default: /var/tmp/lexmere-trixie)
+# Usage: .ci/trixie.sh [--package] [chroot directory]   (default: /var/tmp/lexmere-trixie)
 # Needs root. LEXMERE_TRIXIE_MIRROR overrides the Debian mirror.
 set -euo pipefail
 
+step=test
+if [ "${1:-}" = --package ]; then
+    step=package
+    shift
+fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-/var/tmp/lexmere-trixie}
 # The Debian archive this machine's apt already uses.
@@ -82,13 +89,17 @@ mount_into "$root/dev/pts" --bind /dev/pts
 mount_into "$root/src" --bind "$src"
 mount -o remount,bind,ro "$root/src"
 
-echo "trixie.sh: building and testing in the chroot"
+echo "trixie.sh: $step in the chroot"
 chroot "$root" /usr/bin/env -i \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM=dumb \
+    HOME=/root LANG=C.UTF-8 TERM=dumb LEXMERE_STEP="$step" \
     bash -euo pipefail -c '
         source /src/tools/deps.sh
         lexmere_install_deps
         echo "Qt in the chroot: $(dpkg-query -W -f="\${Version}" qt6-base-dev)"
-        bash /src/tools/test.sh /var/tmp/lexmere-build
+        if [ "$LEXMERE_STEP" = package ]; then
+            bash /src/.ci/package.sh --install /var/tmp/lexmere-package
+        else
+            bash /src/tools/test.sh /var/tmp/lexmere-build
+        fi
     '

@@ -10,8 +10,8 @@ LEXMERE_PACKAGES=(
     # dictionary sources for the database
     wordnet-base dict-freedict-eng-bul bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
-    # tests: validators of the desktop entry and the AppStream metainfo
-    appstream desktop-file-utils
+    # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
+    appstream desktop-file-utils bash-completion
     # tests: a dark desktop, a virtual X server with Qt's GTK platform theme
     xvfb qt6-gtk-platformtheme
 )
@@ -32,7 +32,14 @@ lexmere_install_deps() {
     echo "Installing with apt-get: ${missing[*]}"
     # Another install may hold the package lock for a while: wait for it rather than fail.
     local wait=(-o DPkg::Lock::Timeout=600)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -q
+    # The lock timeout does not cover the package lists that "update" writes: retry it.
+    local try
+    for try in $(seq 20); do
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update -q && break
+        [ "$try" -eq 20 ] && return 1
+        echo "apt-get update failed (another update may hold the lists lock); retrying in 15 s"
+        sleep 15
+    done
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }
 
