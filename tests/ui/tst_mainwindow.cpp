@@ -357,12 +357,16 @@ void TestMainWindow::emptyingTheFieldKeepsHits()
     QCOMPARE(ui->resultList->currentRow(), 0);
 }
 
-// The mouse moved over a point of a widget, with no button held.
+// The mouse moved over a point of a widget, with no button held. A menu takes
+// no notice of the pointer until it has moved a few times since the menu opened
+// (Qt 6.8 counts from where the pointer was then), so the move comes as several.
 static void hover(QWidget *widget, const QPoint &point)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &move);
+    for (int i = 0; i < 8; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    }
 }
 
 void TestMainWindow::statusMessageStaysOverMenus()
