@@ -12,6 +12,8 @@ LEXMERE_PACKAGES=(
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
     # tests: validators of the desktop entry and the AppStream metainfo
     appstream desktop-file-utils
+    # tests: a private session bus, gdbus, and an X server with a selection
+    dbus libglib2.0-bin xvfb xauth xclip
 )
 
 lexmere_install_deps() {

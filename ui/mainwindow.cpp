@@ -127,6 +127,31 @@ void MainWindow::setSearchText(const QString &text)
         searchEdit->setText(text);
 }
 
+QString MainWindow::searchText() const
+{
+    return searchEdit->text();
+}
+
+void MainWindow::lookUp(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (searchEdit->text() == text)
+        searchTextChanged(text);
+    else
+        searchEdit->setText(text);
+    searchEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::openEntry(const QString &link)
+{
+    if (!startsWith(link, Links::wordPrefix))
+        return false;
+    const qsizetype recorded = history.size();
+    openLink(link, true);
+    return history.size() != recorded;
+}
+
 void MainWindow::showStartPage()
 {
     dictionaryLinks.clear();
