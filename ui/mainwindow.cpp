@@ -5,6 +5,7 @@
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "ui/accent.h"
+#include "ui/accessibility.h"
 #include "ui/colorscheme.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindowform.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(QWidget *parent)
     searchFont.setPixelSize(22);
     searchEdit->setFont(searchFont);
     searchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    searchEdit->setAccessibleName(QStringLiteral("Search Lexmere"));
     form->mainToolBar->addWidget(searchEdit);
 
     modeCombo = new QComboBox;
@@ -228,6 +230,7 @@ void MainWindow::fillResultList(const QList<SearchHit> &hits)
         item->setData(HitTitleRole, hit.word);
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);
+        item->setData(Qt::AccessibleTextRole, Accessibility::hitText(hit)); // read out, never painted
     }
 }
 
