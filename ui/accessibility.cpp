@@ -286,8 +286,9 @@ QAccessibleInterface *pageViewFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
-// Whether the focus moves because of the Tab key, rather than because the
-// widget that had it was hidden (opening a hit, say) or the mouse clicked.
+// Whether the user is working with the keys, so that a focus that moves
+// (by Tab, or on from a hit opened with Return) must be shown; after a click
+// the pointer shows where the user is.
 class TabWatcher : public QObject {
 public:
     bool tabbing = false;
@@ -295,12 +296,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            tabbing = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-        } else if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::KeyPress)
+            tabbing = true;
+        else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             tabbing = false;
-        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -336,7 +335,8 @@ protected:
     {
         if (watched == view && event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && tabWatcher()->tabbing) {
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::ActiveWindowFocusReason && tabWatcher()->tabbing) {
                 setGeometry(view->viewport()->rect());
                 show();
                 raise();

@@ -14,7 +14,7 @@ QString hitText(const SearchHit &hit);
 // like), or empty for any other image.
 QString iconName(const QString &imageSource);
 // Makes the page view tell its dictionary icons apart, and frames it while
-// it has the focus that the Tab key gave it (nothing else shows that focus
-// in a read-only view).
+// it has a focus that the keys gave it (nothing else shows that focus in a
+// read-only view); after a click it stays as it was.
 void attach(DictBrowser *browser);
 } // namespace Accessibility

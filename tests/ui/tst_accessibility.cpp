@@ -78,7 +78,7 @@ private slots:
     void toolBarNames();
     void focusIsAlwaysVisible_data();
     void focusIsAlwaysVisible();
-    void noFrameWithoutTab();
+    void focusAfterOpeningAHit();
 
 private:
     std::unique_ptr<FixtureDatabase> database;
@@ -254,20 +254,27 @@ void TestAccessibility::focusIsAlwaysVisible()
     QCOMPARE(stops.join(QLatin1Char(',')), expected);
 }
 
-// Opening a hit with the keys moves the focus on without a frame: the page
-// looks as it always did.
-void TestAccessibility::noFrameWithoutTab()
+// A hit opened with Return passes the focus on to the page, which shows it;
+// one opened with the mouse leaves the page as it always looked.
+void TestAccessibility::focusAfterOpeningAHit()
 {
-    QVERIFY(ui->run(QStringLiteral("type:cat,open:0")));
+    QVERIFY(ui->run(QStringLiteral("type:cat")));
+    QListWidgetItem *first = ui->resultList->item(0);
+    const QRect row = ui->resultList->visualItemRect(first);
+    QTest::mousePress(ui->resultList->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(ui->resultList->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QVERIFY(ui->view().startsWith(QLatin1String("word:")));
-    const QImage shown = ui->browser->grab().toImage();
-    ui->searchEdit->setFocus(Qt::OtherFocusReason);
+    const QImage byMouse = ui->browser->grab().toImage();
+    ui->searchEdit->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    QCOMPARE(ui->browser->grab().toImage(), shown);
-    // nor after a click into the page
+    QCOMPARE(ui->browser->grab().toImage(), byMouse);
+
+    QVERIFY(ui->run(QStringLiteral("type:cat,open:0")));
+    QVERIFY(ui->browser->hasFocus());
+    QVERIFY(ui->browser->grab().toImage() != byMouse);
     QTest::mouseClick(ui->browser->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
     QApplication::processEvents();
-    QCOMPARE(ui->browser->grab().toImage(), shown);
+    QCOMPARE(ui->browser->grab().toImage(), byMouse);
 }
 
 LEXMERE_UI_TEST_MAIN(TestAccessibility)
