@@ -1,6 +1,8 @@
 #include "app/instance.h"
 
 #include "app/searchprovider.h"
+#include "links/links.h"
+#include "page/wordpage.h"
 #include "search/lookuptext.h"
 #include "ui/mainwindow.h"
 
@@ -9,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+
+#include <utility>
 
 namespace {
 
@@ -138,6 +142,9 @@ DesktopService::DesktopService(MainWindow *window, bool hidden, QObject *parent)
 {
     new LookupAdaptor(this);
     new ApplicationAdaptor(this);
+    applyTimer.setSingleShot(true);
+    applyTimer.setInterval(0);
+    connect(&applyTimer, &QTimer::timeout, this, &DesktopService::apply);
     idleTimer.setSingleShot(true);
     idleTimer.setInterval(idleQuitMs);
     connect(&idleTimer, &QTimer::timeout, this, [this] {
@@ -177,32 +184,51 @@ void DesktopService::refuse(const QString &message)
 
 void DesktopService::raise(const QVariantMap &platformData)
 {
+    schedule({QString(), QString(), safeToken(platformData, "activation-token")});
+}
+
+void DesktopService::lookUp(const QString &text, const QVariantMap &platformData)
+{
+    schedule({text, QString(), safeToken(platformData, "activation-token")});
+}
+
+bool DesktopService::openEntry(const QString &link, const QString &text, const QVariantMap &platformData)
+{
+    static const qsizetype prefix = qsizetype(qstrlen(Links::wordPrefix));
+    if (!DesktopSearch::isResultId(link) || WordPage::build(link.mid(prefix)).isEmpty())
+        return false;
+    schedule({text, link, safeToken(platformData, "activation-token")});
+    return true;
+}
+
+void DesktopService::schedule(const Request &request)
+{
     idleTimer.stop();
+    // A bare "come forward" does not undo a lookup that waits to be shown.
+    if (!request.text.isEmpty() || !request.link.isEmpty()) {
+        pending.text = request.text;
+        pending.link = request.link;
+    }
+    if (!request.activationToken.isEmpty())
+        pending.activationToken = request.activationToken;
+    applyTimer.start();
+}
+
+void DesktopService::apply()
+{
+    const Request request = std::exchange(pending, Request());
     // On Wayland the compositor lets a window come forward only with the
     // token of the start that asked for it; the toolkit reads it from here.
-    const QString token = safeToken(platformData, "activation-token");
-    if (!token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toLatin1());
+    if (!request.activationToken.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", request.activationToken.toLatin1());
     if (window->isMinimized())
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
     window->raise();
     window->activateWindow();
-}
-
-void DesktopService::lookUp(const QString &text, const QVariantMap &platformData)
-{
-    raise(platformData);
-    window->lookUp(text);
-}
-
-bool DesktopService::openEntry(const QString &link, const QString &text, const QVariantMap &platformData)
-{
-    if (!DesktopSearch::isResultId(link))
-        return false;
-    raise(platformData);
-    window->lookUp(text);
-    return window->openEntry(link);
+    window->lookUp(request.text);
+    if (!request.link.isEmpty())
+        window->openEntry(request.link);
 }
 
 #include "instance.moc"

@@ -46,10 +46,13 @@ public:
     // Puts the objects on the bus; false when that fails.
     bool publish(QDBusConnection &bus);
 
+    // These three bring the window forward. They act once the calls that
+    // came in together are delivered, and only the last of them acts, so a
+    // flood of calls costs the window one search.
     void raise(const QVariantMap &platformData);
     void lookUp(const QString &text, const QVariantMap &platformData);
-    // Shows text's hits (when not empty), then opens the word link; false
-    // when the link names no entry.
+    // Shows text's hits (when not empty), then opens the word link; false,
+    // doing nothing, when the link names no entry.
     bool openEntry(const QString &link, const QString &text, const QVariantMap &platformData);
     // Every call from the bus: a hidden instance stays a while longer.
     void touch();
@@ -62,7 +65,17 @@ public:
     static constexpr int idleQuitMs = 120000;
 
 private:
+    struct Request {
+        QString text;
+        QString link;
+        QString activationToken;
+    };
+    void schedule(const Request &request);
+    void apply();
+
     MainWindow *window;
     DesktopSearch *engine;
     QTimer idleTimer;
+    QTimer applyTimer;
+    Request pending;
 };

@@ -485,8 +485,8 @@ void TestDesktop::gnomeSearchProvider()
     const Result activate = gdbus(path, iface + QStringLiteral("ActivateResult"),
                                   {english->link, QStringLiteral("['cat']"), QStringLiteral("0")});
     QCOMPARE(activate.exitCode, 0);
-    QVERIFY(window->isVisible());
-    QCOMPARE(ui->view(), QStringLiteral("word:cat@5"));
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@5"));
     QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
     QVERIFY(ui->run(QStringLiteral("back")));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
@@ -501,7 +501,7 @@ void TestDesktop::gnomeSearchProvider()
     const Result launch = gdbus(path, iface + QStringLiteral("LaunchSearch"),
                                 {QStringLiteral("['house']"), QStringLiteral("0")});
     QCOMPARE(launch.exitCode, 0);
-    QCOMPARE(ui->searchEdit->text(), QStringLiteral("house"));
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house"));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
 }
 
@@ -529,7 +529,7 @@ void TestDesktop::krunner()
 
     const Result runEntry = gdbus(path, iface + QStringLiteral("Run"), {hits.at(0).link, QStringLiteral("")});
     QCOMPARE(runEntry.exitCode, 0);
-    QCOMPARE(ui->view(), QStringLiteral("word:cat@%1").arg(hits.at(0).dictionaryId));
+    QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@%1").arg(hits.at(0).dictionaryId));
 
     const Result junk = gdbus(path, iface + QStringLiteral("Run"), {QStringLiteral("rm -rf /"), QStringLiteral("")});
     QVERIFY(junk.exitCode != 0);
@@ -619,7 +619,7 @@ void TestDesktop::hostileCalls()
         QCOMPARE(count, answers);
     }
     if (method == QLatin1String("Lookup"))
-        QCOMPARE(ui->searchEdit->text(), QString(LookupText::maxLength, QLatin1Char('x')));
+        QTRY_COMPARE(ui->searchEdit->text(), QString(LookupText::maxLength, QLatin1Char('x')));
     QDBusConnection::disconnectFromBus(QStringLiteral("lexmere-test-caller"));
     // the window still works
     window->setSearchText(QStringLiteral("cat"));
@@ -655,7 +655,15 @@ void TestDesktop::floodLeavesWindowResponsive()
             calls << caller.asyncCall(call, 120000);
         }
     }
-    QVERIFY(calls.size() > 3000);
+    // and hand-overs, each with a text of its own: the last one is shown
+    for (int i = 0; i < 2000; ++i) {
+        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, QLatin1String(Instance::objectPath),
+                                                           QLatin1String(Instance::interfaceName),
+                                                           QStringLiteral("Lookup"));
+        call << QStringLiteral("house%1").arg(i) << QVariantMap();
+        calls << caller.asyncCall(call, 120000);
+    }
+    QVERIFY(calls.size() > 5000);
     QVERIFY(waitFor(
         [&] {
             for (const QDBusPendingCall &call : calls) {
@@ -671,6 +679,7 @@ void TestDesktop::floodLeavesWindowResponsive()
     qInfo("longest pause of the event loop: %lld ms over %d calls", longestPause, int(calls.size()));
     QVERIFY2(longestPause < 2000, qPrintable(QString::number(longestPause)));
     QDBusConnection::disconnectFromBus(QStringLiteral("lexmere-test-flood"));
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house1999"));
 
     // and the window takes a hand-over at once afterwards
     const Result second = lexmere({QStringLiteral("cat")});
@@ -720,6 +729,7 @@ void TestDesktop::unansweredFirstInstanceDoesNotBlock()
     const QString probe = QString::fromUtf8(second.readAllStandardError());
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(probe.contains(QLatin1String("probe|window|MainWindow")), qPrintable(probe));
+    qInfo("the new start showed its window and ended after %lld ms", clock.elapsed());
     if (stopped)
         QVERIFY2(clock.elapsed() >= Instance::handOverTimeoutMs, qPrintable(QString::number(clock.elapsed())));
 
