@@ -319,15 +319,18 @@ TabWatcher *tabWatcher()
 // view has the keyboard's focus; it takes no clicks.
 class FocusFrame : public QWidget {
 public:
+    // The view's own functions are not called from the filter: its events
+    // go on while it is being destroyed, when it is no scroll area any more.
     explicit FocusFrame(QAbstractScrollArea *view)
         : QWidget(view->viewport())
         , view(view)
+        , port(view->viewport())
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
         view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
+        port->installEventFilter(this);
     }
 
 protected:
@@ -337,15 +340,15 @@ protected:
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason
                 && reason != Qt::ActiveWindowFocusReason && tabWatcher()->tabbing) {
-                setGeometry(view->viewport()->rect());
+                setGeometry(port->rect());
                 show();
                 raise();
             }
         } else if (watched == view && event->type() == QEvent::FocusOut) {
             hide();
-        } else if (watched == view->viewport() && event->type() == QEvent::Resize) {
-            setGeometry(view->viewport()->rect());
-        } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
+        } else if (watched == port && event->type() == QEvent::Resize) {
+            setGeometry(port->rect());
+        } else if (watched == port && event->type() == QEvent::MouseButtonPress) {
             hide();
         }
         return QWidget::eventFilter(watched, event);
@@ -360,7 +363,8 @@ protected:
     }
 
 private:
-    QAbstractScrollArea *view;
+    QObject *view;
+    QWidget *port;
 };
 
 } // namespace
