@@ -27,7 +27,7 @@ struct Parser {
         parser.addOption(versionOption);
         parser.addOption(selectionOption);
         parser.addOption(serviceOption);
-        parser.addPositionalArgument(QStringLiteral("words"), QStringLiteral("Words to look up, joined by spaces."),
+        parser.addPositionalArgument(QStringLiteral("WORD"), QStringLiteral("Words to look up, joined by spaces."),
                                      QStringLiteral("[WORD...]"));
     }
 };

@@ -33,7 +33,9 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <sys/types.h>
 
 namespace {
