@@ -188,6 +188,7 @@ private slots:
     void selection();
     void helpAndVersion_data();
     void helpAndVersion();
+    void applicationInterface();
     void gnomeSearchProvider();
     void krunner();
     void hostileCalls_data();
@@ -441,6 +442,25 @@ void TestDesktop::helpAndVersion()
     QVERIFY2(result.out.contains(out), qPrintable(result.out));
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(ui->searchEdit->text(), QString()); // nothing was handed over
+}
+
+// How a desktop starts a DBusActivatable program: Activate and Open bring
+// the window forward and change nothing else.
+void TestDesktop::applicationInterface()
+{
+    const QString path = QLatin1String(Instance::objectPath);
+    window->setSearchText(QStringLiteral("house"));
+    for (const QStringList &call : {QStringList{QStringLiteral("org.freedesktop.Application.Activate"),
+                                                QStringLiteral("{'desktop-startup-id': <'x'>}")},
+                                    QStringList{QStringLiteral("org.freedesktop.Application.Open"),
+                                                QStringLiteral("['file:///etc/passwd']"), QStringLiteral("{}")}}) {
+        window->hide();
+        const Result result = gdbus(path, call.first(), call.mid(1));
+        QCOMPARE(result.exitCode, 0);
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(ui->searchEdit->text(), QStringLiteral("house"));
+        QCOMPARE(ui->view(), QStringLiteral("hits"));
+    }
 }
 
 void TestDesktop::gnomeSearchProvider()
