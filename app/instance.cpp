@@ -6,7 +6,6 @@
 #include "search/lookuptext.h"
 #include "ui/mainwindow.h"
 
-#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -135,7 +134,7 @@ QVariantMap Instance::platformData()
     return data;
 }
 
-DesktopService::DesktopService(MainWindow *window, bool hidden, QObject *parent)
+DesktopService::DesktopService(MainWindow *window, bool hidden, int idleMs, QObject *parent)
     : QObject(parent)
     , window(window)
     , engine(new DesktopSearch)
@@ -146,10 +145,10 @@ DesktopService::DesktopService(MainWindow *window, bool hidden, QObject *parent)
     applyTimer.setInterval(0);
     connect(&applyTimer, &QTimer::timeout, this, &DesktopService::apply);
     idleTimer.setSingleShot(true);
-    idleTimer.setInterval(idleQuitMs);
+    idleTimer.setInterval(idleMs);
     connect(&idleTimer, &QTimer::timeout, this, [this] {
         if (!this->window->isVisible())
-            QCoreApplication::quit();
+            emit idle();
     });
     if (hidden)
         idleTimer.start();

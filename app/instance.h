@@ -38,9 +38,11 @@ class DesktopService : public QObject, protected QDBusContext {
     Q_OBJECT
 
 public:
+    static constexpr int idleQuitMs = 120000;
+
     // hidden: started by the bus; the window appears only when asked for,
-    // and the process ends after a while of no calls until then.
-    DesktopService(MainWindow *window, bool hidden, QObject *parent = nullptr);
+    // and idle() tells that no call came for idleMs until then.
+    DesktopService(MainWindow *window, bool hidden, int idleMs = idleQuitMs, QObject *parent = nullptr);
     ~DesktopService() override;
 
     // Puts the objects on the bus; false when that fails.
@@ -62,7 +64,9 @@ public:
 
     DesktopSearch &search() { return *engine; }
 
-    static constexpr int idleQuitMs = 120000;
+signals:
+    // A hidden instance that nobody asked anything for a while: time to end.
+    void idle();
 
 private:
     struct Request {

@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
     auto *window = new MainWindow;
     mainWindowInstance = window;
     auto *service = new DesktopService(window, request.service);
+    QObject::connect(service, &DesktopService::idle, app, &QCoreApplication::quit);
     if (claim != Instance::Claim::NoBus)
         service->publish(bus);
     if (!request.service) {

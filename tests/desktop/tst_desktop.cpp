@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +190,7 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
     void applicationInterface();
+    void hiddenInstanceEndsWhenIdle();
     void gnomeSearchProvider();
     void krunner();
     void hostileCalls_data();
@@ -461,6 +463,27 @@ void TestDesktop::applicationInterface()
         QCOMPARE(ui->searchEdit->text(), QStringLiteral("house"));
         QCOMPARE(ui->view(), QStringLiteral("hits"));
     }
+}
+
+// A bus-started instance that shows no window ends when no one asks it
+// anything for a while; calls put that off, and a shown window cancels it.
+void TestDesktop::hiddenInstanceEndsWhenIdle()
+{
+    window->hide();
+    DesktopService hidden(window.get(), true, 400);
+    QSignalSpy idle(&hidden, &DesktopService::idle);
+    QTest::qWait(250);
+    hidden.touch();
+    QTest::qWait(250);
+    QCOMPARE(idle.count(), 0); // put off by the call
+    QTRY_COMPARE_WITH_TIMEOUT(idle.count(), 1, 5000);
+
+    DesktopService shown(window.get(), true, 400);
+    QSignalSpy notIdle(&shown, &DesktopService::idle);
+    shown.raise(QVariantMap());
+    QTRY_VERIFY(window->isVisible());
+    QTest::qWait(800);
+    QCOMPARE(notIdle.count(), 0);
 }
 
 void TestDesktop::gnomeSearchProvider()
