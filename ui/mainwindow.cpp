@@ -129,11 +129,6 @@ void MainWindow::setSearchText(const QString &text)
         searchEdit->setText(text);
 }
 
-QString MainWindow::searchText() const
-{
-    return searchEdit->text();
-}
-
 void MainWindow::lookUp(const QString &text)
 {
     if (text.isEmpty())

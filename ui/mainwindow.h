@@ -35,7 +35,6 @@ public:
     // Entry points from the desktop (command line, D-Bus). lookUp shows the
     // hits of text even when the field holds it already; openEntry opens a
     // word link as activating a hit does and is false when it names no page.
-    QString searchText() const;
     void lookUp(const QString &text);
     bool openEntry(const QString &link);
 
