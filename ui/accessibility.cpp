@@ -205,7 +205,11 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Value ? browser->toPlainText() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Value)
+            return browser->toPlainText();
+        if (t == QAccessible::Name && browser->accessibleName().isEmpty())
+            return pageName();
+        return QAccessibleWidget::text(t);
     }
     int characterCount() const override { return browser->document()->characterCount() - 1; }
     QRect characterRect(int offset) const override
@@ -237,6 +241,26 @@ public:
 
 private:
     int clampOffset(int offset) const { return qBound(0, offset, characterCount()); }
+
+    // A word page is named by its head word (the first heading) and the
+    // dictionary of its large icon: "cat, English Dictionary".
+    QString pageName() const
+    {
+        QString word;
+        QString dictionary;
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+            if (word.isEmpty() && block.blockFormat().headingLevel() == 1)
+                word = block.text().trimmed();
+            for (auto it = block.begin(); dictionary.isEmpty() && !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.isImageFormat() && format.toImageFormat().name().endsWith(QLatin1String("_48.png")))
+                    dictionary = Accessibility::iconName(format.toImageFormat().name());
+            }
+            if (!word.isEmpty() && !dictionary.isEmpty())
+                return QStringLiteral("%1, %2").arg(word, dictionary);
+        }
+        return QString();
+    }
 
     void dropIcons() const
     {

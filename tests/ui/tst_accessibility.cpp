@@ -156,6 +156,7 @@ void TestAccessibility::startPageIcons()
                                 {QAccessible::Graphic, QStringLiteral("Bulgarian Dictionary")},
                                 {QAccessible::Graphic, QStringLiteral("Bulgarian Thesaurus")}};
     QCOMPARE(pageIcons(ui->browser), expected);
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui->browser)->text(QAccessible::Name), QString());
 }
 
 void TestAccessibility::wordPageIcons()
@@ -173,6 +174,9 @@ void TestAccessibility::wordPageIcons()
     const QList<Named> expected{{QAccessible::Graphic, QStringLiteral("English Dictionary")},
                                 {QAccessible::Link, QStringLiteral("English / Bulgarian")}};
     QCOMPARE(pageIcons(ui->browser), expected);
+    // the page itself is named after its word and dictionary
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui->browser)->text(QAccessible::Name),
+             QStringLiteral("cat, English Dictionary"));
 
     // The icon is where it is painted, and the link's action opens its page.
     QAccessibleInterface *link = pageIcon(ui->browser, QStringLiteral("English / Bulgarian"));
@@ -185,6 +189,8 @@ void TestAccessibility::wordPageIcons()
     const QList<Named> after{{QAccessible::Graphic, QStringLiteral("English / Bulgarian")},
                              {QAccessible::Link, QStringLiteral("English Dictionary")}};
     QCOMPARE(pageIcons(ui->browser), after);
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui->browser)->text(QAccessible::Name),
+             QStringLiteral("cat, English / Bulgarian"));
 }
 
 void TestAccessibility::toolBarNames()
