@@ -1,15 +1,66 @@
+#include "app/commandline.h"
+#include "app/instance.h"
 #include "app/mainwindowinstance.h"
+#include "search/lookuptext.h"
 #include "store/dictionarystore.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
+
+namespace {
+
+int answerHelpOrVersion(const CommandLine::Request &request)
+{
+    const QString text = request.help ? CommandLine::helpText() : CommandLine::versionText();
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // --help and --version work without a display.
+    if (CommandLine::asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        const CommandLine::Request request = CommandLine::parse(QCoreApplication::arguments());
+        if (request.help || request.version)
+            return answerHelpOrVersion(request);
+    }
+
     auto *app = new QApplication(argc, argv);
+
+    const CommandLine::Request request = CommandLine::parse(QApplication::arguments());
+    if (!request.ok) {
+        std::fprintf(stderr, "lexmere: %s\nTry 'lexmere --help'.\n", request.error.toLocal8Bit().constData());
+        delete app;
+        return 2;
+    }
+    if (request.help || request.version) {
+        delete app;
+        return answerHelpOrVersion(request);
+    }
+    const QString text = request.selection ? LookupText::clean(CommandLine::selectionText())
+                                           : LookupText::fromWords(request.words);
+
+    // One window per session: a running one gets the text and comes forward.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const Instance::Claim claim = Instance::claim(bus);
+    if (claim == Instance::Claim::Taken) {
+        if (request.service || Instance::handOver(bus, text)) {
+            delete app;
+            return 0;
+        }
+        // It did not answer: start all the same, and take over the name
+        // when that instance ends.
+        Instance::queue(bus);
+    }
 
     static const char *const fontPaths[] = {
         ":/assets/fonts/NotoSans-Regular.ttf",
@@ -36,9 +87,17 @@ int main(int argc, char *argv[])
 
     auto *window = new MainWindow;
     mainWindowInstance = window;
-    window->show();
+    auto *service = new DesktopService(window, request.service);
+    QObject::connect(service, &DesktopService::idle, app, &QCoreApplication::quit);
+    if (claim != Instance::Claim::NoBus)
+        service->publish(bus);
+    if (!request.service) {
+        window->show();
+        window->lookUp(text);
+    }
     const int code = QApplication::exec();
 
+    delete service;
     DictionaryStore::closeDatabase();
     delete window;
     delete app;

@@ -12,8 +12,9 @@ LEXMERE_PACKAGES=(
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
     # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
     appstream desktop-file-utils bash-completion
-    # tests: a dark desktop, a virtual X server with Qt's GTK platform theme
-    xvfb qt6-gtk-platformtheme
+    # tests: a dark desktop (Qt's GTK platform theme), a private session bus, gdbus,
+    # and an X server with a selection
+    xvfb xauth qt6-gtk-platformtheme dbus libglib2.0-bin xclip
 )
 
 lexmere_install_deps() {

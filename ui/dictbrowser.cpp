@@ -2,6 +2,7 @@
 
 #include "app/mainwindowinstance.h"
 #include "ui/accent.h"
+#include "ui/accessibility.h"
 #include "ui/mainwindow.h"
 
 #include <QContextMenuEvent>
@@ -36,6 +37,7 @@ DictBrowser::DictBrowser(QWidget *parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    Accessibility::attach(this);
     applyStyleSheet();
 }
 

@@ -5,6 +5,7 @@
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "ui/accent.h"
+#include "ui/accessibility.h"
 #include "ui/colorscheme.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindowform.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     searchFont.setPixelSize(22);
     searchEdit->setFont(searchFont);
     searchEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    searchEdit->setAccessibleName(QStringLiteral("Search Lexmere"));
     form->mainToolBar->addWidget(searchEdit);
 
     modeCombo = new QComboBox;
@@ -126,6 +128,26 @@ void MainWindow::setSearchText(const QString &text)
 {
     if (!text.isEmpty())
         searchEdit->setText(text);
+}
+
+void MainWindow::lookUp(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (searchEdit->text() == text)
+        searchTextChanged(text);
+    else
+        searchEdit->setText(text);
+    searchEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWindow::openEntry(const QString &link)
+{
+    if (!startsWith(link, Links::wordPrefix))
+        return false;
+    const qsizetype recorded = history.size();
+    openLink(link, true);
+    return history.size() != recorded;
 }
 
 void MainWindow::showStartPage()
@@ -204,6 +226,7 @@ void MainWindow::fillResultList(const QList<SearchHit> &hits)
         item->setData(HitTitleRole, hit.word);
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);
+        item->setData(Qt::AccessibleTextRole, Accessibility::hitText(hit)); // read out, never painted
     }
 }
 

@@ -32,6 +32,12 @@ public:
     void setSearchText(const QString &text);
     void showStartPage();
 
+    // Entry points from the desktop (command line, D-Bus). lookUp shows the
+    // hits of text even when the field holds it already; openEntry opens a
+    // word link as activating a hit does and is false when it names no page.
+    void lookUp(const QString &text);
+    bool openEntry(const QString &link);
+
     void setTheme(const QString &theme);
     void setAccent(const QString &name);
 

@@ -1,0 +1,298 @@
+#include "app/searchprovider.h"
+
+#include "app/instance.h"
+#include "links/links.h"
+#include "search/lookuptext.h"
+#include "store/dictionarystore.h"
+
+#include <QDBusMetaType>
+#include <QImage>
+
+namespace {
+
+constexpr int knownLimit = 512;
+constexpr int recentLimit = 32;
+
+// The 36-pixel dictionary icon, as the search protocols carry images.
+DBusImage dictionaryIcon(qint32 dictionaryId)
+{
+    static QHash<qint32, DBusImage> icons;
+    const auto found = icons.constFind(dictionaryId);
+    if (found != icons.constEnd())
+        return *found;
+    DBusImage image;
+    const QImage icon = QImage(QStringLiteral(":/assets/dict%1_36.png").arg(dictionaryId))
+                            .convertToFormat(QImage::Format_RGBA8888);
+    if (!icon.isNull()) {
+        image.width = icon.width();
+        image.height = icon.height();
+        image.rowStride = int(icon.bytesPerLine());
+        image.data = QByteArray(reinterpret_cast<const char *>(icon.constBits()), int(icon.sizeInBytes()));
+    }
+    icons.insert(dictionaryId, image);
+    return image;
+}
+
+QString hitDescription(const SearchHit &hit)
+{
+    const QString name = DictionaryStore::dictionaryName(hit.dictionaryId);
+    return hit.preview.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, hit.preview);
+}
+
+} // namespace
+
+// --- the shared engine -------------------------------------------------------
+
+bool DesktopSearch::isResultId(const QString &id)
+{
+    static const qsizetype prefix = qsizetype(qstrlen(Links::wordPrefix));
+    return id.size() > prefix && id.size() <= prefix + 16 && id.startsWith(QLatin1String(Links::wordPrefix));
+}
+
+QList<SearchHit> DesktopSearch::search(const QStringList &terms)
+{
+    const QString query = LookupText::fromWords(terms).toLower();
+    if (query.isEmpty())
+        return {};
+    const auto cached = recent.constFind(query);
+    if (cached != recent.constEnd())
+        return *cached;
+
+    if (!slot.isValid() || slot.elapsed() >= 1000) {
+        slot.start();
+        spentNs = 0;
+    }
+    if (spentNs >= qint64(budgetMsPerSecond) * 1000000)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    int rowCount = 0;
+    QList<SearchHit> hits = searchWords(query, rowCount, 0);
+    if (hits.size() > maxHits)
+        hits.resize(maxHits);
+    spentNs += timer.nsecsElapsed();
+
+    remember(hits);
+    recent.insert(query, hits);
+    recentOrder.append(query);
+    if (recentOrder.size() > recentLimit)
+        recent.remove(recentOrder.takeFirst());
+    return hits;
+}
+
+void DesktopSearch::remember(const QList<SearchHit> &hits)
+{
+    for (const SearchHit &hit : hits) {
+        if (!known.contains(hit.link))
+            knownOrder.append(hit.link);
+        known.insert(hit.link, hit);
+    }
+    while (knownOrder.size() > knownLimit)
+        known.remove(knownOrder.takeFirst());
+}
+
+const SearchHit *DesktopSearch::find(const QString &id) const
+{
+    const auto found = known.constFind(id);
+    return found == known.constEnd() ? nullptr : &*found;
+}
+
+// --- marshalling ----------------------------------------------------------------
+
+QDBusArgument &operator<<(QDBusArgument &argument, const DBusImage &image)
+{
+    argument.beginStructure();
+    argument << image.width << image.height << image.rowStride << image.hasAlpha << image.bitsPerSample
+             << image.channels << image.data;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, DBusImage &image)
+{
+    argument.beginStructure();
+    argument >> image.width >> image.height >> image.rowStride >> image.hasAlpha >> image.bitsPerSample
+        >> image.channels >> image.data;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const RemoteMatch &match)
+{
+    argument.beginStructure();
+    argument << match.id << match.text << match.iconName << match.type << match.relevance << match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, RemoteMatch &match)
+{
+    argument.beginStructure();
+    argument >> match.id >> match.text >> match.iconName >> match.type >> match.relevance >> match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument &operator<<(QDBusArgument &argument, const RemoteAction &action)
+{
+    argument.beginStructure();
+    argument << action.id << action.text << action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, RemoteAction &action)
+{
+    argument.beginStructure();
+    argument >> action.id >> action.text >> action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<DBusImage>();
+        qDBusRegisterMetaType<QList<QVariantMap>>();
+        qDBusRegisterMetaType<RemoteMatch>();
+        qDBusRegisterMetaType<QList<RemoteMatch>>();
+        qDBusRegisterMetaType<RemoteAction>();
+        qDBusRegisterMetaType<QList<RemoteAction>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+QStringList resultIds(const QList<SearchHit> &hits)
+{
+    QStringList ids;
+    for (const SearchHit &hit : hits)
+        ids << hit.link;
+    return ids;
+}
+
+} // namespace
+
+// --- GNOME Shell ----------------------------------------------------------------
+
+bool SearchProvider::publish(QDBusConnection &bus, DesktopService *service)
+{
+    registerTypes();
+    return bus.registerObject(QLatin1String(objectPath), new SearchProvider(service),
+                              QDBusConnection::ExportScriptableSlots);
+}
+
+SearchProvider::SearchProvider(DesktopService *service)
+    : QObject(service)
+    , service(service)
+{
+}
+
+QStringList SearchProvider::GetInitialResultSet(const QStringList &terms)
+{
+    service->touch();
+    return resultIds(service->search().search(terms));
+}
+
+QStringList SearchProvider::GetSubsearchResultSet(const QStringList &previousResults, const QStringList &terms)
+{
+    Q_UNUSED(previousResults);
+    service->touch();
+    return resultIds(service->search().search(terms));
+}
+
+QList<QVariantMap> SearchProvider::GetResultMetas(const QStringList &identifiers)
+{
+    service->touch();
+    QList<QVariantMap> metas;
+    for (const QString &id : identifiers.mid(0, DesktopSearch::maxMetas)) {
+        const SearchHit *hit = service->search().find(id);
+        if (!hit)
+            continue;
+        QVariantMap meta;
+        meta.insert(QStringLiteral("id"), id);
+        meta.insert(QStringLiteral("name"), hit->word);
+        meta.insert(QStringLiteral("description"), hitDescription(*hit));
+        meta.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit->dictionaryId)));
+        metas << meta;
+    }
+    return metas;
+}
+
+void SearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint timestamp)
+{
+    Q_UNUSED(timestamp);
+    service->touch();
+    if (!service->openEntry(identifier, LookupText::fromWords(terms), QVariantMap()))
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown result"));
+}
+
+void SearchProvider::LaunchSearch(const QStringList &terms, uint timestamp)
+{
+    Q_UNUSED(timestamp);
+    service->touch();
+    service->lookUp(LookupText::fromWords(terms), QVariantMap());
+}
+
+// --- KRunner --------------------------------------------------------------------
+
+bool KRunnerProvider::publish(QDBusConnection &bus, DesktopService *service)
+{
+    registerTypes();
+    return bus.registerObject(QLatin1String(objectPath), new KRunnerProvider(service),
+                              QDBusConnection::ExportScriptableSlots);
+}
+
+KRunnerProvider::KRunnerProvider(DesktopService *service)
+    : QObject(service)
+    , service(service)
+{
+}
+
+QList<RemoteAction> KRunnerProvider::Actions()
+{
+    service->touch();
+    return {};
+}
+
+QList<RemoteMatch> KRunnerProvider::Match(const QString &query)
+{
+    service->touch();
+    // KRunner's match kinds: an exact match leads, the others are possible ones.
+    enum { PossibleMatch = 30, ExactMatch = 100 };
+    const QString text = LookupText::clean(query).toLower();
+    QList<RemoteMatch> matches;
+    const QList<SearchHit> hits = service->search().search({text});
+    for (const SearchHit &hit : hits) {
+        RemoteMatch match;
+        match.id = hit.link;
+        match.text = hit.word;
+        match.iconName = QLatin1String(Instance::serviceName);
+        match.type = hit.word.toLower() == text ? ExactMatch : PossibleMatch;
+        match.relevance = 1.0 - 0.05 * double(matches.size());
+        match.properties.insert(QStringLiteral("subtext"), hitDescription(hit));
+        match.properties.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit.dictionaryId)));
+        matches << match;
+    }
+    return matches;
+}
+
+void KRunnerProvider::Run(const QString &matchId, const QString &actionId)
+{
+    service->touch();
+    if (!actionId.isEmpty() || !service->openEntry(matchId, QString(), QVariantMap()))
+        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown match"));
+}
+
+QVariantMap KRunnerProvider::Config()
+{
+    service->touch();
+    return {};
+}
+
+void KRunnerProvider::Teardown()
+{
+    service->touch();
+}
