@@ -5,7 +5,7 @@
 
 // lexmere [--selection] [WORD...], --help and --version.
 namespace CommandLine {
-inline constexpr char version[] = "3.2.5";
+inline constexpr char version[] = LEXMERE_VERSION;
 
 struct Request {
     bool ok = true;

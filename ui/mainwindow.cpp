@@ -53,7 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     , form(new MainWindowForm)
 {
     form->setupForm(this);
-    setWindowTitle(QStringLiteral("Lexmere for PC v%1").arg(QStringLiteral("3.2.5")));
+    setWindowTitle(QStringLiteral("Lexmere for PC v%1").arg(QStringLiteral(LEXMERE_VERSION)));
 
     searchEdit = new QLineEdit;
     searchEdit->setPlaceholderText(QStringLiteral("Search Lexmere"));
