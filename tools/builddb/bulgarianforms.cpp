@@ -6,10 +6,12 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -93,6 +95,23 @@ bool kept(BulgarianForms policy, bool commonLemma, const QString &marker, const 
     return true;
 }
 
+// Irregular and suppletive forms that the spelling dictionary lists as lemmas of
+// their own, with the word they are forms of.
+const std::vector<std::pair<const char *, const char *>> &irregularForms()
+{
+    static const std::vector<std::pair<const char *, const char *>> table = {
+        {"хора", "човек"}, {"хората", "човек"}, {"човеци", "човек"}, {"места", "място"}, {"местата", "място"},
+        {"времена", "време"}, {"времената", "време"}, {"имена", "име"}, {"имената", "име"}, {"деца", "дете"}, {"децата", "дете"}, {"ръце", "ръка"},
+        {"ръцете", "ръка"}, {"дни", "ден"}, {"дните", "ден"}, {"очи", "око"}, {"очите", "око"},
+        {"уши", "ухо"}, {"ушите", "ухо"}, {"братя", "брат"}, {"братята", "брат"}, {"крака", "крак"},
+        {"е", "съм"}, {"са", "съм"}, {"си", "съм"}, {"сме", "съм"}, {"сте", "съм"}, {"бях", "съм"},
+        {"беше", "съм"}, {"бе", "съм"}, {"бяхме", "съм"}, {"бяхте", "съм"}, {"бяха", "съм"},
+        {"бил", "съм"}, {"била", "съм"}, {"било", "съм"}, {"били", "съм"}, {"бъда", "съм"},
+        {"бъдеш", "съм"}, {"бъде", "съм"}, {"бъдем", "съм"}, {"бъдете", "съм"}, {"бъдат", "съм"},
+    };
+    return table;
+}
+
 } // namespace
 
 bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
@@ -160,6 +179,8 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
 
     // lemma -> marker -> forms
     std::map<QString, std::map<QString, std::set<QString>>> forms;
+    // word -> the lemmas hunspell derives it from by an affix
+    std::map<QString, QStringList> derived;
     for (size_t i = 0; i < list.size(); ++i) {
         const QString word = QString::fromStdString(list[i]);
         for (const Analysis &a : analyses[i]) {
@@ -170,14 +191,140 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 continue;
             const QString marker = markerOf(a.flag, stem);
             forms[stem][marker].insert(word);
+            QStringList &from = derived[word];
+            if (!from.contains(stem))
+                from.append(stem);
             const bool common = collection.articles(2).count(stem) && collection.articles(4).count(stem);
             if (kept(policy, common, marker, word))
                 collection.addForm(word, stem);
         }
     }
 
+        // Many lemmas of the spelling dictionary are themselves plural or definite forms
+    // (бабата, майките, децата) or irregular forms (хора, дни, бях). Such a lemma
+    // becomes a form of its base word rather than a page that lists only itself.
+    const auto markerOfLemma = [&](const QString &lemma) {
+        for (const int d : {2, 4}) {
+            const auto known = collection.articles(d).find(lemma);
+            if (known != collection.articles(d).end() && !known->second.groups.isEmpty()
+                && !known->second.groups.first().marker.isEmpty())
+                return known->second.groups.first().marker;
+        }
+        const auto flags = lemmas.find(lemma);
+        if (flags != lemmas.end() && !flags->second.isEmpty())
+            return markerOf(flags->second.at(0).toLatin1(), lemma);
+        return QString();
+    };
+    std::map<QString, QStringList> lemmaBase; // such a word -> the words it is a form of
+    const auto known = [&](const QString &word) { return lemmas.count(word) || derived.count(word); };
+    std::map<QString, QStringList> irregular;
+    QSet<QString> irregularBases;
+    for (const auto &[form, of] : irregularForms()) {
+        if (lemmas.count(QString::fromUtf8(of))) {
+            irregular[QString::fromUtf8(form)].append(QString::fromUtf8(of));
+            irregularBases.insert(QString::fromUtf8(of));
+        }
+    }
+    // The lemmas without affixes, and the words hunspell derives, which may be
+    // forms of further words too (жените of женя and of жена).
+    std::vector<QString> candidates;
+    for (const auto &[lemma, flags] : lemmas) {
+        if (flags.isEmpty())
+            candidates.push_back(lemma);
+    }
+    for (const auto &[word, from] : derived) {
+        if (!lemmas.count(word))
+            candidates.push_back(word);
+    }
+    for (const auto &[form, of] : irregular) {
+        if (!known(form))
+            candidates.push_back(form);
+    }
+    for (const QString &word : candidates) {
+        if (word.at(0).isUpper() || irregularBases.contains(word))
+            continue;
+        QStringList bases;
+        const auto fixed = irregular.find(word);
+        if (fixed != irregular.end()) {
+            lemmaBase.emplace(word, fixed->second);
+            continue;
+        }
+        const auto found = derived.find(word);
+        if (found != derived.end())
+            bases = found->second;
+        // Definite and plural endings on a shorter word: бабата, бабите, баби, мъже,
+        // човека (when човекът is a word too).
+        for (const char *ending : {"та", "то", "те", "ът", "ят"}) {
+            const QString e = QString::fromUtf8(ending);
+            if (word.size() >= e.size() + 3 && word.endsWith(e) && known(word.chopped(e.size())))
+                bases.append(word.chopped(e.size()));
+        }
+        if (word.size() > 3) {
+            const QString stem = word.chopped(1);
+            // A masculine noun takes -а/-ът or -я/-ят, never both: видя is no form of вид.
+            if (word.endsWith(QStringLiteral("а")) && known(stem) && known(stem + QStringLiteral("ът"))
+                && !known(stem + QStringLiteral("я")))
+                bases.append(stem);
+            else if (word.endsWith(QStringLiteral("я")) && known(stem) && known(stem + QStringLiteral("ят"))
+                     && !known(stem + QStringLiteral("а")))
+                bases.append(stem);
+            else if (word.endsWith(QStringLiteral("е")) && known(word + QStringLiteral("те")) && known(stem)
+                     && known(stem + QStringLiteral("ът")))
+                bases.append(stem);
+            else if (word.endsWith(QStringLiteral("и")) && known(word + QStringLiteral("те"))) {
+                for (const char *ending : {"а", "я"}) {
+                    if (known(stem + QString::fromUtf8(ending)))
+                        bases.append(stem + QString::fromUtf8(ending));
+                }
+            }
+        }
+        bases.removeAll(word);
+        bases.removeDuplicates();
+        if (!bases.isEmpty())
+            lemmaBase.emplace(word, bases);
+    }
+    // Follow chains (майките -> майки -> майка) to words that are no such forms.
+    std::function<void(const QString &, int, QStringList &)> resolve = [&](const QString &word, int depth,
+                                                                            QStringList &out) {
+        const auto form = lemmaBase.find(word);
+        const auto by = derived.find(word);
+        QStringList next;
+        if (form != lemmaBase.end())
+            next = form->second;
+        else if (!lemmas.count(word) && by != derived.end())
+            next = by->second;
+        if (next.isEmpty() || depth == 4) {
+            if (lemmas.count(word) && !out.contains(word))
+                out.append(word);
+            return;
+        }
+        for (const QString &n : std::as_const(next))
+            resolve(n, depth + 1, out);
+    };
+    for (const auto &[lemma, direct] : lemmaBase) {
+        QStringList bases;
+        for (const QString &d : direct)
+            resolve(d, 1, bases);
+        for (const QString &base : std::as_const(bases)) {
+            if (base == lemma || lemmaBase.count(base))
+                continue;
+            collection.addForm(lemma, base);
+            bool listed = false;
+            for (const auto &pair : forms[base])
+                listed = listed || pair.second.count(lemma);
+            if (listed)
+                continue;
+            QString marker = markerOfLemma(base);
+            if (marker.isEmpty())
+                marker = QStringLiteral("същ.");
+            forms[base][marker].insert(lemma);
+        }
+    }
+
     const QString formsLabel = QStringLiteral("форми");
     for (const auto &[lemma, flags] : lemmas) {
+        if (lemmaBase.count(lemma) && collection.forms().count(lemma) && flags.isEmpty())
+            continue;
         Article &article = collection.article(3, lemma);
         const auto found = forms.find(lemma);
         if (found != forms.end()) {
