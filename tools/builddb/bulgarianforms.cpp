@@ -108,9 +108,49 @@ const std::vector<std::pair<const char *, const char *>> &irregularForms()
         {"беше", "съм"}, {"бе", "съм"}, {"бяхме", "съм"}, {"бяхте", "съм"}, {"бяха", "съм"},
         {"бил", "съм"}, {"била", "съм"}, {"било", "съм"}, {"били", "съм"}, {"бъда", "съм"},
         {"бъдеш", "съм"}, {"бъде", "съм"}, {"бъдем", "съм"}, {"бъдете", "съм"}, {"бъдат", "съм"},
+        {"деня", "ден"}, {"денят", "ден"}, {"света", "свят"}, {"светът", "свят"}, {"пътища", "път"},
+        {"пътищата", "път"}, {"пътя", "път"}, {"пътят", "път"},
     };
     return table;
 }
+
+// Verbs whose forms the spelling dictionary lists one by one, without affixes.
+const std::vector<std::pair<const char *, std::vector<const char *>>> &irregularVerbs()
+{
+    static const std::vector<std::pair<const char *, std::vector<const char *>>> table = {
+        {"мога", {"можеш", "може", "можем", "можете", "могат", "можех", "можеше", "можехме", "можехте", "можеха",
+                  "можах", "можа", "можахме", "можахте", "можаха", "могъл", "могла", "могло", "могли"}},
+        {"дойда", {"дойдеш", "дойде", "дойдем", "дойдете", "дойдат", "дойдох", "дойдохме", "дойдохте", "дойдоха",
+                   "дошъл", "дошла", "дошло", "дошли"}},
+        {"отида", {"отидеш", "отиде", "отидем", "отидете", "отидат", "отидох", "отидохме", "отидохте", "отидоха",
+                   "отишъл", "отишла", "отишло", "отишли"}},
+        {"взема", {"вземеш", "вземе", "вземем", "вземете", "вземат", "взех", "взе", "взехме", "взехте", "взеха",
+                   "взел", "взела", "взело", "взели", "взет", "взета", "взето", "взети"}},
+        {"спя", {"спиш", "спи", "спим", "спите", "спят", "спах", "спа", "спахме", "спахте", "спаха", "спеше",
+                 "спях", "спал", "спала", "спало", "спали"}},
+        {"стоя", {"стоиш", "стои", "стоим", "стоите", "стоят", "стоях", "стоеше", "стояхме", "стояхте", "стояха",
+                  "стоял", "стояла", "стояло", "стояли"}},
+        {"видя", {"видиш", "види", "видим", "видите", "видят", "видях", "видя", "видяхме", "видяхте", "видяха",
+                  "видял", "видяла", "видяло", "видели", "видян", "видяна", "видяно", "видени"}},
+        {"трябва", {"трябваше", "трябвало"}},
+    };
+    return table;
+}
+
+// Both tables as (form, base word) pairs.
+std::vector<std::pair<QString, QString>> irregularPairs()
+{
+    std::vector<std::pair<QString, QString>> pairs;
+    for (const auto &[form, of] : irregularForms())
+        pairs.emplace_back(QString::fromUtf8(form), QString::fromUtf8(of));
+    for (const auto &[verb, forms] : irregularVerbs()) {
+        for (const char *form : forms)
+            pairs.emplace_back(QString::fromUtf8(form), QString::fromUtf8(verb));
+    }
+    return pairs;
+}
+
+
 
 } // namespace
 
@@ -219,12 +259,19 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
     const auto known = [&](const QString &word) { return lemmas.count(word) || derived.count(word); };
     std::map<QString, QStringList> irregular;
     QSet<QString> irregularBases;
-    for (const auto &[form, of] : irregularForms()) {
-        if (lemmas.count(QString::fromUtf8(of))) {
-            irregular[QString::fromUtf8(form)].append(QString::fromUtf8(of));
-            irregularBases.insert(QString::fromUtf8(of));
+    for (const auto &[form, of] : irregularPairs()) {
+        if (lemmas.count(of) && form != of) {
+            irregular[form].append(of);
+            irregularBases.insert(of);
         }
     }
+    // A lemma with translations or synonyms of its own is a word in its own right
+    // (пари, дни): it keeps its page, and no chain of forms passes through it.
+    const auto standalone = [&](const QString &word) {
+        const auto flags = lemmas.find(word);
+        return flags != lemmas.end()
+               && (!flags->second.isEmpty() || collection.articles(2).count(word) || collection.articles(4).count(word));
+    };
     // The lemmas without affixes, and the words hunspell derives, which may be
     // forms of further words too (жените of женя and of жена).
     std::vector<QString> candidates;
@@ -293,7 +340,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
             next = form->second;
         else if (!lemmas.count(word) && by != derived.end())
             next = by->second;
-        if (next.isEmpty() || depth == 4) {
+        if (next.isEmpty() || depth == 4 || standalone(word)) {
             if (lemmas.count(word) && !out.contains(word))
                 out.append(word);
             return;
@@ -306,7 +353,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         for (const QString &d : direct)
             resolve(d, 1, bases);
         for (const QString &base : std::as_const(bases)) {
-            if (base == lemma || lemmaBase.count(base))
+            if (base == lemma || (lemmaBase.count(base) && !standalone(base)))
                 continue;
             collection.addForm(lemma, base);
             bool listed = false;
@@ -323,7 +370,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
 
     const QString formsLabel = QStringLiteral("форми");
     for (const auto &[lemma, flags] : lemmas) {
-        if (lemmaBase.count(lemma) && collection.forms().count(lemma) && flags.isEmpty())
+        if (lemmaBase.count(lemma) && collection.forms().count(lemma) && !standalone(lemma))
             continue;
         Article &article = collection.article(3, lemma);
         const auto found = forms.find(lemma);
