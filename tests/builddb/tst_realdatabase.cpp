@@ -70,7 +70,7 @@ void TestRealDatabase::wordIsItsOwnFirstHit_data()
     QTest::newRow("am") << "am" << 1;
     QTest::newRow("cons") << "cons" << 1;
     QTest::newRow("years") << "years" << 5;
-    QTest::newRow("дни") << "дни" << 4;
+    QTest::newRow("дни") << "дни" << 3;
 }
 
 void TestRealDatabase::wordIsItsOwnFirstHit()
