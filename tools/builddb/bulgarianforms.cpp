@@ -66,12 +66,10 @@ QString markerOf(char flag, const QString &lemma)
     return noun;
 }
 
-// Which forms become words of their own. Every extra word slows the short
-// searches down (lexmere-bench shows by how much), so by default only the forms
-// people are most likely to type are kept, and only for lemmas that have both
-// a translation and synonyms: all forms of nouns, the indefinite forms of
-// adjectives, and the forms of verbs that end in -х (first person singular of
-// the past tenses). The Bulgarian Dictionary still lists every form.
+// Which forms are indexed: all by default (each costs a token of its base word's
+// row, not a row); "common" keeps, for lemmas that have both a translation and
+// synonyms, all forms of nouns, the indefinite forms of adjectives and the verb
+// forms in -х, for comparison. The Bulgarian Dictionary lists every form either way.
 bool kept(BulgarianForms policy, bool commonLemma, const QString &marker, const QString &form)
 {
     switch (policy) {
