@@ -1,6 +1,8 @@
 // lexmere-builddb on small sources of every format, written by the test: the
 // database it makes is searched and paged through the engine.
 
+#include "tools/bench/probe.h"
+
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
@@ -55,6 +57,23 @@ bool writeGzip(const QString &path, const QByteArray &data)
     return gzclose(file) == Z_OK && ok;
 }
 
+// WordNet data and index lines for made-up nouns, offsets from 07000000 on.
+QByteArray wordNetNouns(const QList<QByteArray> &words)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        out += QByteArray::number(7000000 + i).rightJustified(8, '0') + " 06 n 01 " + words.at(i) + " 0 000 | a made-up thing  \n";
+    return out;
+}
+
+QByteArray wordNetIndex(const QList<QByteArray> &words)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        out += words.at(i) + " n 1 0 1 0 " + QByteArray::number(7000000 + i).rightJustified(8, '0') + "  \n";
+    return out;
+}
+
 // The first hit of a search, or an empty hit.
 SearchHit firstHit(const QString &text, int mode = 0)
 {
@@ -81,7 +100,10 @@ private slots:
     void firstHits();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
-    void formsComeAfterHeadWords();
+    void oneOrderForEveryRow();
+    void noLinkByCaseAlone();
+    void formsDoNotCrowdTheHits();
+    void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
     void pagesReadLikeADictionary();
     void missingSourceNamesItsPackage_data();
@@ -90,6 +112,7 @@ private slots:
 
 private:
     QStringList sourceArguments() const;
+    QStringList words() const;
     int build(const QStringList &extra, const QString &output, QByteArray *out = nullptr, QByteArray *err = nullptr) const;
 
     QTemporaryDir m_dir;
@@ -126,13 +149,23 @@ void TestBuildDb::initTestCase()
 
     // FreeDict: a dictd index of base-64 offsets into the gzip-compressed text,
     // and one index line that points nowhere.
-    const QList<QByteArray> entries = {
+    QList<QByteArray> entries = {
         "cat /kæt/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
         "go //ɡoʊ// <v>\nотивам, ходя\nto move through space\n",
         "book /bʊk/ <n>\nкни́га\ncollection of sheets of paper\n",
         "read /ɹiːd/ <v>\nчета\nto look at and interpret letters\n",
         "goose /ɡuːs/ <n>\nгъ́ска\na grazing waterfowl\n",
+        "going /ˈɡoʊɪŋ/ <n>\nхо́дене\nthe act of departing\n",
     };
+    // Enough words under one letter that a search of its short prefixes reads more
+    // than the 100 rows it may return, in every mode.
+    QList<QByteArray> manyWords;
+    for (char a = 'a'; a <= 'g'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b)
+            manyWords.append(QByteArray("b") + a + b);
+    }
+    for (const QByteArray &word : std::as_const(manyWords))
+        entries.append(word + " <n>\nдума\na made-up word\n");
     QByteArray dict;
     QByteArray index = "00databaseshort\tA\tB\n";
     for (const QByteArray &entry : entries) {
@@ -156,9 +189,11 @@ void TestBuildDb::initTestCase()
                       "  1 This software and database is being provided to you\n"
                       "02121620 05 n 02 cat 0 true_cat 0 000 | feline mammal usually having thick soft fur; \"domestic cats\"  \n"
                       "01855672 05 n 01 goose 0 000 | web-footed long-necked typically gregarious migratory aquatic birds  \n"
-                      "bad line\n"));
+                      "06666666 27 n 01 HA 0 000 | a symbol written in capitals  \n"
+                      + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
-                      "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"));
+                      "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \nha n 1 0 1 0 06666666  \n"
+                      "true_cat n 1 0 1 0 02121620  \n" + wordNetIndex(manyWords)));
     QVERIFY(writeFile(wn + "data.verb", "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"));
     QVERIFY(writeFile(wn + "index.verb", "go v 1 0 1 5 01835496  \n"));
     for (const char *pos : {"adj", "adv"}) {
@@ -168,13 +203,23 @@ void TestBuildDb::initTestCase()
     }
     QVERIFY(writeFile(wn + "verb.exc", "went go\n"));
     QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
-    QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nCat's\n"));
+    QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
 
     // Hunspell: a noun and a verb class, the lemmas, and the full word list.
     QVERIFY(writeFile(d + "/bg.aff", "SET UTF-8\n\nSFX K Y 3\nSFX K а ата .\nSFX K а и .\nSFX K а ите .\n\n"
                                      "SFX U Y 2\nSFX U а ях а\nSFX U а еш а\n"));
-    QVERIFY(writeFile(d + "/bg.dic", "3\nкнига/K\nчета/U\nи\n"));
-    QVERIFY(writeFile(d + "/bulgarian", "и\nкнига\nкнигата\nкниги\nкнигите\nчета\nчетях\nчетеш\n"));
+    // баба and бабата are lemmas without affixes: бабата becomes a form of баба.
+    QByteArray lemmas = "книга/K\nчета/U\nи\nбаба\nбабата\n";
+    QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nчета\nчетях\nчетеш\nбаба\nбабата\n";
+    for (const char *first : {"а", "е", "и", "о", "у"}) {
+        for (const char *second : {"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н", "п", "р", "с", "т", "ф", "х", "ц", "ч", "ш"}) {
+            const QByteArray stem = QByteArray("б") + first + second;
+            lemmas += stem + "а/K\n";
+            bulgarian += stem + "а\n" + stem + "ата\n" + stem + "и\n" + stem + "ите\n";
+        }
+    }
+    QVERIFY(writeFile(d + "/bg.dic", QByteArray::number(lemmas.count('\n')) + "\n" + lemmas));
+    QVERIFY(writeFile(d + "/bulgarian", bulgarian));
     QVERIFY(writeFile(d + "/thesaurus.dat", "UTF-8\nкнига|2\n(същ.)|том|съчинение\n(същ.)|тефтер\n"
                                             "чета|1\n(гл.)|прочитам\nnot a record\n"));
 
@@ -209,16 +254,22 @@ void TestBuildDb::firstHits_data()
 
     QTest::newRow("exact English") << "cat" << 0 << "cat" << 1 << "ко́тка";
     QTest::newRow("English only") << "cat" << 1 << "cat" << 5 << "feline mammal";
-    QTest::newRow("irregular verb") << "went" << 1 << "went" << 5 << "change location";
-    QTest::newRow("irregular plural") << "geese" << 0 << "geese" << 1 << "гъ́ска";
-    QTest::newRow("regular plural") << "cats" << 1 << "cats" << 5 << "feline mammal";
-    QTest::newRow("regular verb form") << "goes" << 1 << "goes" << 5 << "change location";
+    // A form that no other head word begins with is a token of its base's row.
+    QTest::newRow("irregular verb") << "went" << 1 << "go" << 5 << "change location";
+    QTest::newRow("irregular plural") << "geese" << 0 << "goose" << 1 << "гъ́ска";
+    QTest::newRow("regular plural") << "cats" << 1 << "cat" << 5 << "feline mammal";
+    QTest::newRow("regular verb form") << "goes" << 1 << "go" << 5 << "change location";
+    // A form with entries of its own shows them first.
+    QTest::newRow("form with its own entry") << "going" << 0 << "going" << 1 << "хо́дене";
     QTest::newRow("Bulgarian head word") << "котка" << 0 << "котка" << 2 << "domestic species";
     QTest::newRow("stress marks dropped") << "котарак" << 2 << "котарак" << 2 << "cat";
     QTest::newRow("computer term") << "достъп" << 2 << "достъп" << 2 << "access";
     QTest::newRow("Bulgarian lemma") << "книга" << 2 << "книга" << 2 << "book";
-    QTest::newRow("Bulgarian noun form") << "книгите" << 2 << "книгите" << 2 << "book";
-    QTest::newRow("Bulgarian verb form") << "четях" << 2 << "четях" << 2 << "read";
+    QTest::newRow("Bulgarian noun form") << "книгите" << 2 << "книга" << 2 << "book";
+    QTest::newRow("Bulgarian past form") << "четях" << 2 << "чета" << 2 << "read";
+    QTest::newRow("Bulgarian present form") << "четеш" << 2 << "чета" << 2 << "read";
+    // A lemma of the spelling dictionary that is a definite form has no page of its own.
+    QTest::newRow("lemma that is a form") << "бабата" << 2 << "баба" << 3 << "бабата";
     QTest::newRow("prefix") << "кни" << 0 << "книга" << 2 << "book";
     QTest::newRow("multi-word head word") << "true c" << 0 << "true cat" << 5 << "feline mammal";
 }
@@ -265,38 +316,104 @@ void TestBuildDb::modesKeepToTheirDictionaries()
     QVERIFY(!all.isEmpty());
 }
 
-void TestBuildDb::formsComeAfterHeadWords()
+void TestBuildDb::oneOrderForEveryRow()
 {
-    // Head words by their case-folded text, then every form after them.
+    // Head words and form rows together in the order of their case-folded text.
     sqlite3 *db = DictionaryStore::connection();
     sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT _id, word, inflection_of, EXISTS(SELECT 1 FROM links WHERE word_id = words._id) "
-                                    "FROM words ORDER BY _id", -1, &stmt, nullptr), SQLITE_OK);
-    QStringList heads;
-    bool inForms = false;
-    QStringList forms;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT word, _id = inflection_of FROM words ORDER BY _id", -1, &stmt, nullptr),
+             SQLITE_OK);
+    QStringList words;
+    QStringList formRows;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString word = DictionaryStore::columnText(stmt, 1);
-        const bool hasLinks = sqlite3_column_int(stmt, 3) != 0;
-        if (!hasLinks) {
-            inForms = true;
-            QVERIFY(sqlite3_column_int(stmt, 2) != sqlite3_column_int(stmt, 0));
-            forms.append(word);
-        } else {
-            QVERIFY2(!inForms, qPrintable(word));
-            heads.append(word);
-        }
+        words.append(DictionaryStore::columnText(stmt, 0));
+        if (!sqlite3_column_int(stmt, 1))
+            formRows.append(words.last());
     }
     sqlite3_finalize(stmt);
-    QStringList sorted = heads;
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+    QStringList sorted = words;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
         return a.toCaseFolded() != b.toCaseFolded() ? a.toCaseFolded() < b.toCaseFolded() : a < b;
     });
-    QCOMPARE(heads, sorted);
-    for (const char *form : {"went", "geese", "cats", "книгите", "четях"})
-        QVERIFY2(forms.contains(QString::fromUtf8(form)), form);
-    // Second-person verb forms are listed on the page but are no words of their own.
-    QVERIFY(!forms.contains(QStringLiteral("четеш")));
+    QCOMPARE(words, sorted);
+    // Rows only for forms that other head words begin with or that have entries of their own.
+    QVERIFY2(formRows.contains(QStringLiteral("going")), qPrintable(formRows.join(' ')));
+    for (const char *token : {"went", "geese", "cats", "книгите", "четях", "четеш", "бабата"})
+        QVERIFY2(!formRows.contains(QString::fromUtf8(token)), token);
+}
+
+void TestBuildDb::noLinkByCaseAlone()
+{
+    // "has" would be a plural of the lemma "ha", which WordNet writes only as HA.
+    int rows = 0;
+    QVERIFY(searchWords(QStringLiteral("has"), rows, 0).isEmpty());
+    QCOMPARE(firstHit(QStringLiteral("ha")).word, QStringLiteral("HA"));
+}
+
+void TestBuildDb::formsDoNotCrowdTheHits()
+{
+    // The verb's forms are tokens of its row: "чет" lists чета once per dictionary.
+    int rows = 0;
+    QSet<QString> words;
+    for (const SearchHit &hit : searchWords(QStringLiteral("чет"), rows, 0))
+        words.insert(hit.word);
+    QCOMPARE(words, QSet<QString>{QStringLiteral("чета")});
+    QCOMPARE(rows, 3);
+}
+
+void TestBuildDb::prunedIndexGivesTheSameRows()
+{
+    QVERIFY2(!m_output.contains(" 0 short prefixes pruned"), m_output.constData());
+    const QString unpruned = m_dir.path() + "/unpruned.db";
+    QCOMPARE(build({"--keep-short-prefixes"}, unpruned), 0);
+    // Every prefix of one to six characters of every word the sources hold.
+    QSet<QString> prefixSet;
+    for (const char *file : {"/english", "/bulgarian"}) {
+        QFile list(m_dir.path() + file);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            const QString word = QString::fromUtf8(line).toLower();
+            for (qsizetype n = 1; n <= 6 && n <= word.size(); ++n)
+                prefixSet.insert(word.left(n));
+        }
+    }
+    for (const QString &word : words()) {
+        for (qsizetype n = 1; n <= 6 && n <= word.size(); ++n)
+            prefixSet.insert(word.toLower().left(n));
+    }
+    QStringList prefixes = prefixSet.values();
+    std::sort(prefixes.begin(), prefixes.end());
+    QList<QStringList> pruned;
+    int full = 0;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        for (int mode = 0; mode <= 2; ++mode) {
+            pruned.append(Probe::searchRows(prefix, mode));
+            full += pruned.last().size() == 100 ? 1 : 0;
+        }
+    }
+    // The fixture fills the row limit, or it would prune nothing.
+    QVERIFY(full >= 3);
+    DictionaryStore::closeDatabase();
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(unpruned).constData()));
+    qsizetype k = 0;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        for (int mode = 0; mode <= 2; ++mode, ++k)
+            QVERIFY2(Probe::searchRows(prefix, mode) == pruned.at(k), qPrintable(QStringLiteral("\"%1\" mode %2").arg(prefix).arg(mode)));
+    }
+    DictionaryStore::closeDatabase();
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(m_database).constData()));
+}
+
+QStringList TestBuildDb::words() const
+{
+    QStringList out;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(DictionaryStore::connection(), "SELECT word FROM words", -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        out.append(DictionaryStore::columnText(stmt, 0));
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 void TestBuildDb::pagesReadLikeADictionary_data()

@@ -1,5 +1,7 @@
 // The database built from the real Debian packages by the database target.
 
+#include "tools/bench/probe.h"
+
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
@@ -10,25 +12,6 @@
 #include <QtTest>
 
 #include <sqlite3.h>
-
-namespace {
-
-qint32 wordId(const QString &word)
-{
-    sqlite3_stmt *stmt = nullptr;
-    qint32 id = 0;
-    if (sqlite3_prepare_v2(DictionaryStore::connection(), "SELECT _id, inflection_of FROM words WHERE word = ?1 ORDER BY _id",
-                           -1, &stmt, nullptr) == SQLITE_OK) {
-        const QByteArray utf8 = word.toUtf8();
-        sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            id = sqlite3_column_int(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-    return id;
-}
-
-} // namespace
 
 class TestRealDatabase : public QObject {
     Q_OBJECT
@@ -41,6 +24,8 @@ private slots:
     void wordIsItsOwnFirstHit();
     void formReachesItsBase_data();
     void formReachesItsBase();
+    void noLinkByCaseAlone_data();
+    void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
     void buildTwiceGivesSameBytes();
@@ -81,6 +66,11 @@ void TestRealDatabase::wordIsItsOwnFirstHit_data()
     QTest::newRow("cat") << "cat" << 1;
     QTest::newRow("go") << "go" << 1;
     QTest::newRow("книга") << "книга" << 2;
+    // Forms with entries of their own list those first.
+    QTest::newRow("am") << "am" << 1;
+    QTest::newRow("cons") << "cons" << 1;
+    QTest::newRow("years") << "years" << 5;
+    QTest::newRow("дни") << "дни" << 3;
 }
 
 void TestRealDatabase::wordIsItsOwnFirstHit()
@@ -99,33 +89,57 @@ void TestRealDatabase::formReachesItsBase_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("base");
-    QTest::newRow("went") << "went" << "go";
-    QTest::newRow("geese") << "geese" << "goose";
-    QTest::newRow("cats") << "cats" << "cat";
-    QTest::newRow("stopped") << "stopped" << "stop";
-    QTest::newRow("книгите") << "книгите" << "книга";
-    QTest::newRow("четях") << "четях" << "чета";
+    const char *const pairs[][2] = {
+        {"went", "go"}, {"geese", "goose"}, {"better", "good"}, {"cats", "cat"}, {"stopped", "stop"},
+        {"years", "year"}, {"days", "day"}, {"older", "old"}, {"played", "play"}, {"going", "go"},
+        {"making", "make"}, {"was", "be"}, {"is", "be"}, {"am", "be"}, {"has", "have"}, {"books", "book"},
+        {"книгите", "книга"}, {"четях", "чета"}, {"хората", "човек"}, {"годината", "година"},
+        {"добрия", "добър"}, {"казал", "кажа"}, {"живее", "живея"}, {"четеш", "чета"}, {"бабата", "баба"},
+        {"майките", "майка"}, {"децата", "дете"}, {"дни", "ден"}, {"бях", "съм"}, {"хубавата", "хубав"},
+        {"говорихме", "говоря"}, {"написан", "напиша"},
+    };
+    for (const auto &pair : pairs)
+        QTest::newRow(pair[0]) << QString::fromUtf8(pair[0]) << QString::fromUtf8(pair[1]);
 }
 
 void TestRealDatabase::formReachesItsBase()
 {
     QFETCH(QString, form);
     QFETCH(QString, base);
-    // The form's first hit shows an entry of the base word: its link's word id is the base's.
+    // One of the first five hits shows an entry of the base word.
+    const QSet<qint32> entries = Probe::entriesOf(base);
+    QVERIFY(!entries.isEmpty());
     int rows = 0;
     const QList<SearchHit> hits = searchWords(form, rows, 0);
-    QVERIFY(!hits.isEmpty());
-    QCOMPARE(hits.first().word, form);
-    QStringList links;
-    QVERIFY(!WordPage::build(hits.first().link.mid(qsizetype(sizeof "lexmere://word?id=") - 1), &links).isEmpty());
-    const QString baseId = QString::number(wordId(base), 16);
+    QStringList seen;
     bool reached = false;
-    for (const QString &link : std::as_const(links)) {
-        const QString key = link.mid(qsizetype(sizeof "lexmere://word?id=") - 1);
-        if (key.left(key.size() - 8) == baseId)
-            reached = true;
+    for (qsizetype i = 0; i < hits.size() && i < 5; ++i) {
+        seen.append(hits.at(i).word);
+        reached = reached || entries.contains(Probe::linkRowOf(hits.at(i)));
     }
-    QVERIFY2(reached, qPrintable(links.join(' ')));
+    QVERIFY2(reached, qPrintable(seen.join(' ')));
+}
+
+void TestRealDatabase::noLinkByCaseAlone_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("has") << "has" << "HA";
+    QTest::newRow("was") << "was" << "WA";
+    QTest::newRow("gas") << "gas" << "GA";
+    QTest::newRow("adds") << "adds" << "ADD";
+}
+
+void TestRealDatabase::noLinkByCaseAlone()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    const QSet<qint32> entries = Probe::entriesOf(name);
+    int rows = 0;
+    for (const SearchHit &hit : searchWords(form, rows, 0)) {
+        if (hit.word == form)
+            QVERIFY2(!entries.contains(Probe::linkRowOf(hit)), qPrintable(hit.preview));
+    }
 }
 
 void TestRealDatabase::modesKeepToTheirDictionaries_data()

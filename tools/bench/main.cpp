@@ -1,7 +1,12 @@
-// lexmere-bench: times search as you type and word pages on a real database.
+// lexmere-bench: times search as you type and word pages on a real database,
+// measures how well typed forms and head words find their entries, and compares
+// the search results of two databases row for row.
 // It types words drawn from every dictionary prefix by prefix, as the search
 // field would hand them over, and times the bare search statement alongside so
-// that the cost of our own code shows as a ratio.
+// that the cost of our own code shows as a ratio. Each figure is the median of
+// several passes over the same keystrokes, with its spread over the passes.
+
+#include "probe.h"
 
 #include "page/wordpage.h"
 #include "search/search.h"
@@ -9,8 +14,12 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -29,22 +38,28 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double quantile(std::vector<double> times, double q)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(q * double(times.size() - 1) + 0.5))];
+}
+
 struct Figures {
     double median = 0;
     double p95 = 0;
     double max = 0;
 };
 
-Figures figuresOf(std::vector<double> times)
+Figures figuresOf(const std::vector<double> &times)
 {
     Figures f;
     if (times.empty())
         return f;
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size() - 1) + 0.5))]; };
-    f.median = at(0.5);
-    f.p95 = at(0.95);
-    f.max = times.back();
+    f.median = quantile(times, 0.5);
+    f.p95 = quantile(times, 0.95);
+    f.max = *std::max_element(times.begin(), times.end());
     return f;
 }
 
@@ -62,48 +77,49 @@ double bareStatementOnce(const QString &text, int mode)
     return millisecondsSince(start);
 }
 
-// Every timing is the best of a few runs, so that pauses caused by other
-// processes on the machine do not count against the code.
-constexpr int runs = 3;
-
 double timedSearch(const QString &text, int mode, QList<SearchHit> *hits = nullptr)
 {
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        int rowCount = 0;
-        const Clock::time_point start = Clock::now();
-        QList<SearchHit> result = searchWords(text, rowCount, mode);
-        best = std::min(best, millisecondsSince(start));
-        if (hits)
-            *hits = std::move(result);
-    }
-    return best;
+    int rowCount = 0;
+    const Clock::time_point start = Clock::now();
+    QList<SearchHit> result = searchWords(text, rowCount, mode);
+    const double time = millisecondsSince(start);
+    if (hits)
+        *hits = std::move(result);
+    return time;
 }
 
 double timedPage(const QString &id)
 {
-    double best = 1e9;
-    for (int run = 0; run < runs; ++run) {
-        const Clock::time_point start = Clock::now();
-        const QString html = WordPage::build(id);
-        best = std::min(best, millisecondsSince(start));
-    }
-    return best;
+    const Clock::time_point start = Clock::now();
+    const QString html = WordPage::build(id);
+    return millisecondsSince(start);
+}
+
+QString keyOf(const QString &link)
+{
+    return link.mid(qsizetype(sizeof "lexmere://word?id=") - 1);
+}
+
+QStringList column(const char *sql, int dictionaryId = 0)
+{
+    QStringList out;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    if (dictionaryId)
+        sqlite3_bind_int(stmt, 1, dictionaryId);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        out.append(DictionaryStore::columnText(stmt, 0));
+    sqlite3_finalize(stmt);
+    return out;
 }
 
 // Head words of one dictionary, evenly spread over it.
 QStringList sampleWords(int dictionaryId, int count)
 {
-    QStringList all;
-    sqlite3_stmt *stmt = nullptr;
-    const char *sql = "SELECT words.word FROM links JOIN words ON words._id = links.word_id "
-                      "WHERE links.dictionary_id = ?1 ORDER BY links.rowid";
-    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return all;
-    sqlite3_bind_int(stmt, 1, dictionaryId);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        all.append(DictionaryStore::columnText(stmt, 0));
-    sqlite3_finalize(stmt);
+    const QStringList all = column("SELECT words.word FROM links JOIN words ON words._id = links.word_id "
+                                   "WHERE links.dictionary_id = ?1 ORDER BY links.rowid",
+                                   dictionaryId);
     QStringList picked;
     if (all.isEmpty() || count < 1)
         return picked;
@@ -113,9 +129,265 @@ QStringList sampleWords(int dictionaryId, int count)
     return picked;
 }
 
-void printRow(const char *what, const Figures &f)
+void printRow(const char *what, const std::vector<Figures> &passes, double Figures::*field, const char *label)
 {
-    std::printf("%-34s %9.3f %9.3f %9.3f\n", what, f.median, f.p95, f.max);
+    std::vector<double> values;
+    for (const Figures &f : passes)
+        values.push_back(f.*field);
+    std::sort(values.begin(), values.end());
+    std::printf("%-30s %-7s %9.3f   (%.3f to %.3f over %zu passes)\n", what, label, quantile(values, 0.5),
+                values.front(), values.back(), values.size());
+}
+
+double medianOf(std::vector<double> values)
+{
+    return quantile(std::move(values), 0.5);
+}
+
+// --- the speed of search as you type -------------------------------------
+
+struct SpeedTargets {
+    double median, p95, letter, page;
+};
+
+bool speedBench(const QStringList &words, int mode, int passes, const SpeedTargets &targets)
+{
+    std::vector<Figures> search, statement, page, letters;
+    std::vector<double> worstLetters;
+    QString worst;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<double> keystrokes, bare, pages;
+        QMap<QChar, double> oneLetter;
+        for (const QString &word : words) {
+            // The window lower-cases the field's text before it searches.
+            const QString typed = word.toLower();
+            for (qsizetype n = 1; n <= typed.size(); ++n) {
+                const QString prefix = typed.left(n);
+                QList<SearchHit> hits;
+                keystrokes.push_back(timedSearch(prefix, mode, &hits));
+                if (n == 1 && prefix.at(0).isLetter())
+                    oneLetter[prefix.at(0)] = std::max(oneLetter.value(prefix.at(0)), keystrokes.back());
+                bare.push_back(bareStatementOnce(prefix, mode));
+                if (n == typed.size() && !hits.isEmpty())
+                    pages.push_back(timedPage(keyOf(hits.first().link)));
+            }
+        }
+        // Every one-letter search on its own too; a letter counts with its slowest time.
+        std::vector<double> letterTimes;
+        double worstTime = 0;
+        for (auto it = oneLetter.begin(); it != oneLetter.end(); ++it) {
+            const double time = std::max(it.value(), timedSearch(QString(it.key()), mode));
+            letterTimes.push_back(time);
+            if (time > worstTime) {
+                worstTime = time;
+                worst = QString(it.key());
+            }
+        }
+        search.push_back(figuresOf(keystrokes));
+        statement.push_back(figuresOf(bare));
+        page.push_back(figuresOf(pages));
+        letters.push_back(figuresOf(letterTimes));
+        worstLetters.push_back(worstTime);
+        if (pass == 0)
+            std::printf("Speed: mode %d, %lld words typed, %zu keystrokes and %zu pages per pass\n", mode,
+                        qlonglong(words.size()), keystrokes.size(), pages.size());
+    }
+    std::printf("%-30s %-7s %9s\n", "milliseconds", "", "median");
+    printRow("searchWords per keystroke", search, &Figures::median, "median");
+    printRow("searchWords per keystroke", search, &Figures::p95, "p95");
+    printRow("searchWords per keystroke", search, &Figures::max, "max");
+    printRow("bare search statement", statement, &Figures::median, "median");
+    printRow("bare search statement", statement, &Figures::p95, "p95");
+    printRow("one-letter searches", letters, &Figures::median, "median");
+    printRow("one-letter searches", letters, &Figures::max, "worst");
+    printRow("WordPage::build", page, &Figures::median, "median");
+    printRow("WordPage::build", page, &Figures::p95, "p95");
+    int rows = 0;
+    searchWords(worst, rows, mode);
+    std::printf("worst one-letter search (last pass): \"%s\" (%d rows)\n", worst.toUtf8().constData(), rows);
+
+    std::vector<double> medians, p95s, pageP95s;
+    for (size_t i = 0; i < search.size(); ++i) {
+        medians.push_back(search[i].median);
+        p95s.push_back(search[i].p95);
+        pageP95s.push_back(page[i].p95);
+    }
+    const bool met = medianOf(medians) <= targets.median && medianOf(p95s) <= targets.p95
+                     && medianOf(worstLetters) <= targets.letter && medianOf(pageP95s) <= targets.page;
+    std::printf("speed targets (median %.1f ms, p95 %.1f ms, one letter %.1f ms, page p95 %.1f ms): %s\n",
+                targets.median, targets.p95, targets.letter, targets.page, met ? "met" : "NOT met");
+    return met;
+}
+
+// --- forms and head words: do they find their entries? -------------------
+
+struct FormCase {
+    QString form;
+    QString base;
+};
+
+QList<FormCase> readCases(const QString &path, QString *error)
+{
+    QList<FormCase> cases;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(path);
+        return cases;
+    }
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 2)
+            cases.append(FormCase{QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1))});
+    }
+    return cases;
+}
+
+// Share of the forms whose base word's entry is among the first five hits.
+double formHitRate(const QList<FormCase> &cases, QStringList *misses)
+{
+    int found = 0;
+    for (const FormCase &c : cases) {
+        int rows = 0;
+        const QList<SearchHit> hits = searchWords(c.form.toLower(), rows, 0);
+        const QSet<qint32> entries = Probe::entriesOf(c.base);
+        bool reached = false;
+        for (qsizetype i = 0; i < hits.size() && i < 5 && !reached; ++i)
+            reached = entries.contains(Probe::linkRowOf(hits.at(i)));
+        if (reached)
+            ++found;
+        else
+            misses->append(c.form + QStringLiteral("→") + c.base);
+    }
+    return cases.isEmpty() ? 0 : 100.0 * found / double(cases.size());
+}
+
+bool formsBench(const QString &dataDir)
+{
+    struct Sample {
+        const char *file;
+        const char *what;
+        double target;
+    };
+    const Sample samples[] = {{"common-english.tsv", "300 common English forms", 98},
+                              {"common-bulgarian.tsv", "300 common Bulgarian forms", 97},
+                              {"random-english.tsv", "2,000 random English forms", 95},
+                              {"random-bulgarian.tsv", "2,000 random Bulgarian forms", 95}};
+    bool met = true;
+    std::printf("\nForms: the base word's entry among the first five hits\n");
+    QList<FormCase> random;
+    for (const Sample &sample : samples) {
+        QString error;
+        const QList<FormCase> cases = readCases(dataDir + QLatin1Char('/') + QLatin1String(sample.file), &error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "lexmere-bench: %s\n", error.toUtf8().constData());
+            return false;
+        }
+        if (QByteArray(sample.file).startsWith("random"))
+            random += cases;
+        QStringList misses;
+        const double rate = formHitRate(cases, &misses);
+        met = met && rate >= sample.target;
+        std::printf("%-30s %6.1f%% of %lld (target %.0f%%)%s %s\n", sample.what, rate, qlonglong(cases.size()),
+                    sample.target, misses.isEmpty() ? "" : "; misses:",
+                    misses.mid(0, 12).join(QLatin1Char(' ')).toUtf8().constData());
+    }
+    QStringList misses;
+    const double rate = formHitRate(random, &misses);
+    met = met && rate >= 95;
+    std::printf("%-30s %6.1f%% of %lld (target 95%%)\n", "all random forms", rate, qlonglong(random.size()));
+
+    // Every head word typed in full: a lower-case one among its first five hits,
+    // a capitalised one among its hits (it scores 0 against the lower-cased text).
+    const QStringList heads = column("SELECT DISTINCT words.word FROM words JOIN links ON links.word_id = words._id "
+                                     "ORDER BY words._id");
+    int lower = 0, lowerFound = 0, upper = 0, upperFound = 0;
+    QStringList lowerMisses, upperMisses;
+    for (const QString &word : heads) {
+        const bool isLower = word == word.toLower();
+        int rows = 0;
+        const QList<SearchHit> hits = searchWords(word.toLower(), rows, 0);
+        bool found = false;
+        for (qsizetype i = 0; i < hits.size() && (!isLower || i < 5) && !found; ++i)
+            found = hits.at(i).word == word;
+        (isLower ? lower : upper) += 1;
+        (isLower ? lowerFound : upperFound) += found ? 1 : 0;
+        if (!found)
+            (isLower ? lowerMisses : upperMisses).append(word);
+    }
+    std::printf("%-30s %6.2f%% of %d (target 100%%)%s %s\n", "lower-case head words", 100.0 * lowerFound / std::max(1, lower),
+                lower, lowerMisses.isEmpty() ? "" : "; misses:", lowerMisses.mid(0, 12).join(QLatin1Char(' ')).toUtf8().constData());
+    std::printf("%-30s %6.2f%% of %d (target 100%%)%s %s\n", "capitalised head words", 100.0 * upperFound / std::max(1, upper),
+                upper, upperMisses.isEmpty() ? "" : "; misses:", upperMisses.mid(0, 12).join(QLatin1Char(' ')).toUtf8().constData());
+    met = met && lowerMisses.isEmpty() && upperMisses.isEmpty();
+    std::printf("hit-rate targets: %s\n", met ? "met" : "NOT met");
+    return met;
+}
+
+// --- two databases, row for row ------------------------------------------
+
+bool compareBench(const QString &path, const QString &other, int sample)
+{
+    // Prefixes of one to five characters of the head words: all of one and two
+    // characters, the longer ones evenly spread.
+    QSet<QString> shortSet, longSet;
+    for (const QString &word : column("SELECT word FROM words ORDER BY _id")) {
+        const QString typed = word.toLower();
+        for (qsizetype n = 1; n <= 5 && n <= typed.size(); ++n)
+            (n <= 2 ? shortSet : longSet).insert(typed.left(n));
+    }
+    QStringList prefixes = shortSet.values();
+    QStringList rest = longSet.values();
+    std::sort(prefixes.begin(), prefixes.end());
+    std::sort(rest.begin(), rest.end());
+    const double step = rest.size() > sample ? double(rest.size()) / double(sample) : 1.0;
+    for (double i = 0; i < double(rest.size()); i += step)
+        prefixes.append(rest.at(qsizetype(i)));
+
+    std::vector<QStringList> first;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        for (int mode = 0; mode <= 2; ++mode)
+            first.push_back(Probe::searchRows(prefix, mode));
+    }
+    DictionaryStore::closeDatabase();
+    if (!DictionaryStore::openDatabase(QFile::encodeName(other).constData())) {
+        std::fprintf(stderr, "lexmere-bench: cannot open the database %s\n", other.toUtf8().constData());
+        return false;
+    }
+    qsizetype differ = 0, rows = 0;
+    QStringList examples;
+    size_t k = 0;
+    for (const QString &prefix : std::as_const(prefixes)) {
+        for (int mode = 0; mode <= 2; ++mode, ++k) {
+            const QStringList second = Probe::searchRows(prefix, mode);
+            rows += second.size();
+            if (second != first[k]) {
+                ++differ;
+                if (examples.size() < 10)
+                    examples.append(QStringLiteral("\"%1\" mode %2").arg(prefix).arg(mode));
+            }
+        }
+    }
+    DictionaryStore::closeDatabase();
+    DictionaryStore::openDatabase(QFile::encodeName(path).constData());
+    std::printf("\nCompared with %s: %lld statements (%lld prefixes of 1 to 5 characters, 3 modes), %lld rows: "
+                "%lld differ%s %s\n",
+                other.toUtf8().constData(), qlonglong(first.size()), qlonglong(prefixes.size()), qlonglong(rows),
+                qlonglong(differ), examples.isEmpty() ? "" : ":", examples.join(QStringLiteral(", ")).toUtf8().constData());
+    return differ == 0;
+}
+
+// The first search of a fresh process, open included: what a user waits for
+// after starting the application.
+double coldOnce(const QString &path)
+{
+    const Clock::time_point start = Clock::now();
+    if (!DictionaryStore::openDatabase(QFile::encodeName(path).constData()))
+        return -1;
+    int rows = 0;
+    searchWords(QStringLiteral("п"), rows, 0);
+    return millisecondsSince(start);
 }
 
 } // namespace
@@ -130,96 +402,58 @@ int main(int argc, char **argv)
     const QCommandLineOption dbOption("db", "Database file (default: where the application looks).", "path");
     const QCommandLineOption wordsOption("words", "Words to type, spread over the five dictionaries.", "n", "3000");
     const QCommandLineOption modeOption("mode", "Search mode: 0 all, 1 English only, 2 Bulgarian related.", "mode", "0");
-    parser.addOptions({dbOption, wordsOption, modeOption});
+    const QCommandLineOption passesOption("passes", "Passes over the keystrokes and cold starts.", "n", "5");
+    const QCommandLineOption formsOption("forms", "Directory of the form samples (the hit rates).", "dir",
+                                         QStringLiteral(LEXMERE_BENCH_FORMS));
+    const QCommandLineOption noFormsOption("no-forms", "Skip the hit rates.");
+    const QCommandLineOption compareOption("compare", "A second database whose search rows must equal these.", "path");
+    const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 to 5 characters to compare.", "n",
+                                                 "30000");
+    const QCommandLineOption coldOption("cold-once", "Print the time of one open and first search, then exit.");
+    parser.addOptions({dbOption, wordsOption, modeOption, passesOption, formsOption, noFormsOption, compareOption,
+                       compareSampleOption, coldOption});
     parser.process(app);
 
     const QString path = parser.isSet(dbOption) ? parser.value(dbOption) : DictionaryStore::databasePath();
-    if (!QFileInfo(path).isFile() || !DictionaryStore::openDatabase(QFile::encodeName(path).constData())) {
+    if (!QFileInfo(path).isFile()) {
+        std::fprintf(stderr, "lexmere-bench: cannot open the database %s\n", path.toUtf8().constData());
+        return 2;
+    }
+    if (parser.isSet(coldOption)) {
+        std::printf("%.3f\n", coldOnce(path));
+        return 0;
+    }
+    const int passes = std::max(1, parser.value(passesOption).toInt());
+    std::vector<double> cold;
+    for (int pass = 0; pass < passes; ++pass) {
+        QProcess self;
+        self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--db"), path, QStringLiteral("--cold-once")});
+        if (self.waitForFinished(60000))
+            cold.push_back(self.readAllStandardOutput().trimmed().toDouble());
+    }
+
+    if (!DictionaryStore::openDatabase(QFile::encodeName(path).constData())) {
         std::fprintf(stderr, "lexmere-bench: cannot open the database %s\n", path.toUtf8().constData());
         return 2;
     }
     const int mode = parser.value(modeOption).toInt();
     const int perDictionary = std::max(1, parser.value(wordsOption).toInt() / 5);
-
     QStringList words;
     for (int d = 1; d <= 5; ++d)
         words += sampleWords(d, perDictionary);
 
-    std::vector<std::pair<double, QString>> slowest;
-    std::vector<double> keystrokes;
-    std::vector<double> bare;
-    std::vector<double> pages;
-    QSet<QChar> firstLetters;
-    // Slowest time seen for each one-letter search, while typing and on its own.
-    QMap<QChar, double> oneLetter;
-    for (const QString &word : std::as_const(words)) {
-        // The window lower-cases the field's text before it searches.
-        const QString typed = word.toLower();
-        if (!typed.isEmpty() && typed.at(0).isLetter())
-            firstLetters.insert(typed.at(0));
-        for (qsizetype n = 1; n <= typed.size(); ++n) {
-            const QString prefix = typed.left(n);
-            QList<SearchHit> hits;
-            keystrokes.push_back(timedSearch(prefix, mode, &hits));
-            slowest.emplace_back(keystrokes.back(), prefix);
-            if (n == 1)
-                oneLetter[prefix.at(0)] = std::max(oneLetter.value(prefix.at(0)), keystrokes.back());
-            double bareBest = 1e9;
-            for (int run = 0; run < runs; ++run)
-                bareBest = std::min(bareBest, bareStatementOnce(prefix, mode));
-            bare.push_back(bareBest);
-            if (n == typed.size() && !hits.isEmpty()) {
-                pages.push_back(timedPage(hits.first().link.mid(qsizetype(sizeof "lexmere://word?id=") - 1)));
-            }
-        }
-    }
-
-    // Every one-letter search.
-    QList<QChar> letters = firstLetters.values();
-    std::sort(letters.begin(), letters.end());
-    double worstLetter = 0;
-    QChar worst;
-    int worstRows = 0;
-    std::vector<double> letterTimes;
-    for (const QChar letter : std::as_const(letters)) {
-        const double time = std::max(oneLetter.value(letter), timedSearch(QString(letter), mode));
-        letterTimes.push_back(time);
-        if (time > worstLetter) {
-            worstLetter = time;
-            worst = letter;
-        }
-    }
-    {
-        int rows = 0;
-        searchWords(QString(worst), rows, mode);
-        worstRows = rows;
-    }
-
-    const Figures search = figuresOf(keystrokes);
-    const Figures statement = figuresOf(bare);
-    const Figures page = figuresOf(pages);
-    const Figures letter = figuresOf(letterTimes);
-    std::printf("Database %s (%.1f MB), mode %d, %lld words typed, %zu keystrokes, %zu pages\n",
-                path.toUtf8().constData(), double(QFileInfo(path).size()) / 1048576.0, mode, qlonglong(words.size()),
-                keystrokes.size(), pages.size());
-    std::printf("%-34s %9s %9s %9s\n", "milliseconds", "median", "p95", "max");
-    printRow("searchWords per keystroke", search);
-    printRow("bare search statement", statement);
-    printRow("one-letter searches", letter);
-    printRow("WordPage::build", page);
-    std::printf("worst one-letter search: \"%s\" %.3f ms (%d rows)\n", QString(worst).toUtf8().constData(), worstLetter,
-                worstRows);
-    std::printf("searchWords / bare statement: median %.2f, p95 %.2f\n",
-                statement.median > 0 ? search.median / statement.median : 0.0,
-                statement.p95 > 0 ? search.p95 / statement.p95 : 0.0);
-    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::printf("slowest keystrokes:");
-    for (size_t i = 0; i < slowest.size() && i < 12; ++i)
-        std::printf(" \"%s\" %.1f", slowest[i].second.toUtf8().constData(), slowest[i].first);
-    std::printf("\n");
-    const bool withinBudget = search.median <= 2.0 && search.p95 <= 10.0 && worstLetter <= 50.0 && page.p95 <= 5.0;
-    std::printf("budget (median 2 ms, p95 10 ms, one letter 50 ms, page p95 5 ms): %s\n",
-                withinBudget ? "met" : "NOT met");
+    std::printf("Database %s: %.1f MB (target 110 MB)\n", path.toUtf8().constData(),
+                double(QFileInfo(path).size()) / 1048576.0);
+    std::sort(cold.begin(), cold.end());
+    if (!cold.empty())
+        std::printf("first search of a fresh process, open included: median %.2f ms (%.2f to %.2f over %zu starts)\n",
+                    quantile(cold, 0.5), cold.front(), cold.back(), cold.size());
+    bool met = speedBench(words, mode, passes, SpeedTargets{0.1, 0.5, 2.0, 0.5});
+    met = QFileInfo(path).size() <= 110LL * 1048576 && met;
+    if (!parser.isSet(noFormsOption))
+        met = formsBench(parser.value(formsOption)) && met;
+    if (parser.isSet(compareOption))
+        met = compareBench(path, parser.value(compareOption), parser.value(compareSampleOption).toInt()) && met;
     DictionaryStore::closeDatabase();
-    return withinBudget ? 0 : 1;
+    return met ? 0 : 1;
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -66,19 +68,16 @@ void bindText(sqlite3_stmt *stmt, int index, const QByteArray &text)
         sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
-struct FormRow {
-    QString fold;
-    QString word;
-    qint32 base;
-};
-
 // Every character of a word that is not a letter or digit joins the token, so
 // that a whole head word is one token and the search finds words by their start.
-QString tokenChars(const std::vector<QString> &words)
+// Only the line feed between a row's words separates tokens.
+QString tokenChars(const std::vector<QString> &texts)
 {
     std::set<char32_t> chars;
-    for (const QString &word : words) {
-        for (const char32_t c : word.toUcs4()) {
+    for (const QString &text : texts) {
+        for (const char32_t c : text.toUcs4()) {
+            if (c == U'\n')
+                continue;
             const QChar::Category category = QChar::category(c);
             if (QChar::isLetterOrNumber(c) || category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
                 || category == QChar::Mark_Enclosing)
@@ -102,14 +101,146 @@ QString tokenChars(const std::vector<QString> &words)
     return out;
 }
 
+// A row of the words table: a head word, or a form that needs a row of its own.
+struct Row {
+    QString fold;
+    QString word;
+    bool form = false;
+    QString base; // the form's base word
+};
+
+constexpr int searchRowLimit = 100;
+constexpr int shortPrefixMax = 5;
+
+// The dictionaries each search mode reads, as a mask over dictionary ids 1 to 5.
+constexpr unsigned modeMasks[3] = {0x1f, 0x10, 0x0f};
+
+int pairsIn(unsigned dictionaries, unsigned mask)
+{
+    int n = 0;
+    for (int d = 0; d < Collection::dictionaryCount; ++d)
+        n += (dictionaries & mask & (1u << d)) ? 1 : 0;
+    return n;
+}
+
+// Number of leading UTF-8 bytes that hold the first n characters of text, or -1
+// when it has fewer characters.
+int bytesOfChars(const std::string &text, int n)
+{
+    int chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) {
+            if (chars == n)
+                return int(i);
+            ++chars;
+        }
+    }
+    return chars == n ? int(text.size()) : -1;
+}
+
+// The search statement reads the 100 lowest (word, entry) pairs in word-id order,
+// yet FTS5 hands it every row of a prefix before they are sorted. So the indexes of
+// the prefixes of one to five characters keep only the rows a search can return:
+// in each mode, the lowest rows with entries in that mode until they hold 100 pairs.
+// The rest leave the prefix indexes by 'delete' commands whose text is the prefix;
+// longer prefixes read the main index, which keeps every token.
+bool pruneShortPrefixes(Db &db, const std::vector<unsigned> &ownDictionaries, const std::vector<qint32> &inflectionOf,
+                        long long *removed, QString *error)
+{
+    if (!db.exec("CREATE VIRTUAL TABLE temp.words_vocab USING fts5vocab(main, words_fts, 'instance')", error))
+        return false;
+    std::unordered_map<std::string, std::vector<qint32>> rowsOf;
+    {
+        StatementGuard scan{db.prepare("SELECT term, doc FROM temp.words_vocab", error)};
+        if (!scan.stmt)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(scan.stmt)) == SQLITE_ROW) {
+            const std::string term(reinterpret_cast<const char *>(sqlite3_column_text(scan.stmt, 0)),
+                                   size_t(sqlite3_column_bytes(scan.stmt, 0)));
+            const qint32 rowid = sqlite3_column_int(scan.stmt, 1);
+            for (int length = 1; length <= shortPrefixMax; ++length) {
+                const int bytes = bytesOfChars(term, length);
+                if (bytes < 0)
+                    break;
+                std::vector<qint32> &rows = rowsOf[term.substr(0, size_t(bytes))];
+                if (rows.empty() || rows.back() != rowid)
+                    rows.push_back(rowid);
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db.handle)));
+            return false;
+        }
+    }
+    if (!db.exec("DROP TABLE temp.words_vocab", error))
+        return false;
+
+    // The pairs a row gives the search statement: its own entries and its base's.
+    const auto dictionariesOf = [&](qint32 row, int mode) {
+        const qint32 base = inflectionOf[size_t(row)];
+        int n = pairsIn(ownDictionaries[size_t(row)], modeMasks[mode]);
+        if (base != row)
+            n += pairsIn(ownDictionaries[size_t(base)], modeMasks[mode]);
+        return n;
+    };
+
+    // rowid -> the prefixes it leaves
+    std::map<qint32, std::vector<std::string>> pruned;
+    std::vector<std::pair<std::string, std::vector<qint32>>> prefixes(rowsOf.begin(), rowsOf.end());
+    rowsOf.clear();
+    std::sort(prefixes.begin(), prefixes.end());
+    for (auto &[prefix, rows] : prefixes) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        int seen[3] = {0, 0, 0};
+        for (const qint32 row : rows) {
+            bool needed = false;
+            for (int mode = 0; mode < 3; ++mode) {
+                const int pairs = dictionariesOf(row, mode);
+                if (pairs > 0 && seen[mode] < searchRowLimit) {
+                    needed = true;
+                    seen[mode] += pairs;
+                }
+            }
+            if (!needed)
+                pruned[row].push_back(prefix);
+        }
+    }
+    prefixes.clear();
+
+    StatementGuard remove{db.prepare("INSERT INTO words_fts(words_fts, rowid, word) VALUES('delete', ?1, ?2)", error)};
+    if (!remove.stmt)
+        return false;
+    for (auto &[row, list] : pruned) {
+        // One command per row, naming only the longest prefixes: each delete also
+        // takes the shorter prefixes of its text, which a row leaves as well.
+        std::sort(list.begin(), list.end());
+        std::string text;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const bool extended = i + 1 < list.size() && list[i + 1].compare(0, list[i].size(), list[i]) == 0;
+            if (extended)
+                continue;
+            if (!text.empty())
+                text += '\n';
+            text += list[i];
+        }
+        *removed += qint64(list.size());
+        sqlite3_bind_int(remove.stmt, 1, row);
+        sqlite3_bind_text(remove.stmt, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        if (!db.step(remove.stmt, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool writeDatabase(const Collection &collection, const QString &path, DatabaseReport *report, QString *error)
+bool writeDatabase(const Collection &collection, const QString &path, const DatabaseOptions &options,
+                   DatabaseReport *report, QString *error)
 {
     *report = DatabaseReport();
 
-    // Head words in the order of their case-folded text, so that the first rows of
-    // a search are the alphabetically first matching head words.
     std::set<QString> headSet;
     for (int d = 1; d <= Collection::dictionaryCount; ++d) {
         for (const auto &[word, article] : collection.articles(d)) {
@@ -117,52 +248,105 @@ bool writeDatabase(const Collection &collection, const QString &path, DatabaseRe
                 headSet.insert(word);
         }
     }
-    std::vector<std::pair<QString, QString>> sortedHeads;
-    sortedHeads.reserve(headSet.size());
+    report->headWords = qint64(headSet.size());
+    std::vector<QString> foldedHeads;
+    foldedHeads.reserve(headSet.size());
     for (const QString &word : headSet)
-        sortedHeads.emplace_back(word.toCaseFolded(), word);
-    std::sort(sortedHeads.begin(), sortedHeads.end());
-    QHash<QString, qint32> headIds;
-    std::vector<QString> words;
-    words.reserve(sortedHeads.size());
-    for (const auto &pair : sortedHeads) {
-        words.push_back(pair.second);
-        headIds.insert(pair.second, qint32(words.size()));
-    }
-    report->headWords = qint64(words.size());
+        foldedHeads.push_back(word.toCaseFolded());
+    std::sort(foldedHeads.begin(), foldedHeads.end());
 
-    // Forms come after every head word: they never take the place of a head word
-    // among a search's first rows, yet a fully typed form still finds its base.
-    std::vector<qint32> inflectionOf(words.size() + 1, 0);
-    std::vector<FormRow> formRows;
+    // A form is indexed as a further token of its base word's row, so that it
+    // costs no row of its own. A form that other head words begin with would then
+    // sort after them and lose its base's entries from the first hits; such a form
+    // keeps a row of its own that scores as the exact word.
+    const auto othersBeginWith = [&](const QString &form, const QString &base) {
+        const QString fold = form.toCaseFolded();
+        const QString baseFold = base.toCaseFolded();
+        for (auto it = std::lower_bound(foldedHeads.begin(), foldedHeads.end(), fold);
+             it != foldedHeads.end() && it->startsWith(fold); ++it) {
+            if (*it != baseFold)
+                return true;
+        }
+        return false;
+    };
+    std::vector<Row> rows;
+    rows.reserve(headSet.size());
+    for (const QString &word : headSet)
+        rows.push_back(Row{word.toCaseFolded(), word, false, QString()});
+    std::map<QString, std::set<QString>> tokensOf; // base -> forms indexed in its row
     for (const auto &[form, bases] : collection.forms()) {
-        std::vector<qint32> baseIds;
+        QStringList known;
         for (const QString &base : bases) {
-            const qint32 id = headIds.value(base, 0);
-            if (id)
-                baseIds.push_back(id);
+            if (headSet.count(base))
+                known.append(base);
         }
-        if (baseIds.empty())
+        if (known.isEmpty())
             continue;
-        const qint32 own = headIds.value(form, 0);
-        if (own) {
-            inflectionOf[own] = baseIds.front();
-            continue;
+        // A head word of its own keeps its row and entries, and a form row right
+        // after it reaches the base: the search statement returns a row's entries in
+        // word-id order, so this shows the word's own entries first.
+        const bool head = headSet.count(form) != 0;
+        for (const QString &base : std::as_const(known)) {
+            if (head || othersBeginWith(form, base))
+                rows.push_back(Row{form.toCaseFolded(), form, true, base});
+            else
+                tokensOf[base].insert(form);
         }
-        std::sort(baseIds.begin(), baseIds.end());
-        for (const qint32 base : baseIds)
-            formRows.push_back(FormRow{form.toCaseFolded(), form, base});
+        if (head)
+            ++report->headForms;
     }
-    std::sort(formRows.begin(), formRows.end(), [](const FormRow &a, const FormRow &b) {
+    // One alphabetical order for every row: a word sorts before the longer words
+    // that begin with it, so the exact word is among the first rows of its search.
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         if (a.fold != b.fold)
             return a.fold < b.fold;
         if (a.word != b.word)
             return a.word < b.word;
+        if (a.form != b.form)
+            return !a.form;
         return a.base < b.base;
     });
-    report->formRows = qint64(formRows.size());
-    for (const FormRow &row : formRows)
-        words.push_back(row.word);
+    QHash<QString, qint32> headIds;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].form)
+            headIds.insert(rows[i].word, qint32(i + 1));
+    }
+    // inflection_of per row; a head word is its own base, so the
+    // search statement probes one word id instead of two and finds the same links.
+    std::vector<qint32> inflectionOf(rows.size() + 1, 0);
+    std::vector<unsigned> ownDictionaries(rows.size() + 1, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const qint32 id = qint32(i + 1);
+        const Row &row = rows[i];
+        if (row.form) {
+            inflectionOf[size_t(id)] = headIds.value(row.base);
+            ++report->formRows;
+        } else {
+            inflectionOf[size_t(id)] = id;
+            for (int d = 1; d <= Collection::dictionaryCount; ++d) {
+                const auto &articles = collection.articles(d);
+                const auto it = articles.find(row.word);
+                if (it != articles.end() && !it->second.groups.isEmpty())
+                    ownDictionaries[size_t(id)] |= 1u << (d - 1);
+            }
+        }
+    }
+    for (const auto &pair : tokensOf)
+        report->formTokens += qint64(pair.second.size());
+
+    // The indexed text of a row: its word, then the forms indexed with it, each
+    // after a line feed, which is no token character.
+    std::vector<QString> texts;
+    texts.reserve(rows.size());
+    for (const Row &row : rows) {
+        QString text = row.word;
+        const auto tokens = row.form ? tokensOf.end() : tokensOf.find(row.word);
+        if (tokens != tokensOf.end()) {
+            for (const QString &form : tokens->second)
+                text += QLatin1Char('\n') + form;
+        }
+        texts.push_back(text);
+    }
 
     const QFileInfo target(path);
     const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".partial");
@@ -181,8 +365,8 @@ bool writeDatabase(const Collection &collection, const QString &path, DatabaseRe
         }
         const QString fts = QStringLiteral(
                                 "CREATE VIRTUAL TABLE words_fts USING fts5(word, content='', detail=none, "
-                                "columnsize=0, prefix='1 2 3', tokenize=\"unicode61 remove_diacritics 2 tokenchars '%1'\")")
-                                .arg(tokenChars(words));
+                                "columnsize=0, prefix='1 2 3 4 5', tokenize=\"unicode61 remove_diacritics 2 tokenchars '%1'\")")
+                                .arg(tokenChars(texts));
         const bool created =
             db.exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-262144; BEGIN", error)
@@ -205,18 +389,15 @@ bool writeDatabase(const Collection &collection, const QString &path, DatabaseRe
             StatementGuard insertLink{db.prepare("INSERT INTO links VALUES(?1, ?2, ?3, ?4)", error)};
             ok = insertWord.stmt && insertToken.stmt && insertMeaning.stmt && insertLink.stmt;
 
-            for (size_t i = 0; ok && i < words.size(); ++i) {
+            for (size_t i = 0; ok && i < rows.size(); ++i) {
                 const qint32 id = qint32(i + 1);
-                const QByteArray word = words[i].toUtf8();
-                const qint32 base = i < size_t(report->headWords) ? inflectionOf[id] : formRows[i - report->headWords].base;
+                const QByteArray word = rows[i].word.toUtf8();
                 sqlite3_bind_int(insertWord.stmt, 1, id);
                 bindText(insertWord.stmt, 2, word);
-                // A head word that is no form is its own base: the search statement then
-                // probes one word id instead of two, and finds the same links.
-                sqlite3_bind_int(insertWord.stmt, 3, base ? base : id);
-                bindText(insertWord.stmt, 4, collection.transcription(words[i]).toUtf8());
+                sqlite3_bind_int(insertWord.stmt, 3, inflectionOf[size_t(id)]);
+                bindText(insertWord.stmt, 4, collection.transcription(rows[i].word).toUtf8());
                 sqlite3_bind_int(insertToken.stmt, 1, id);
-                bindText(insertToken.stmt, 2, word);
+                bindText(insertToken.stmt, 2, texts[i].toUtf8());
                 ok = db.step(insertWord.stmt, error) && db.step(insertToken.stmt, error);
             }
 
@@ -224,14 +405,12 @@ bool writeDatabase(const Collection &collection, const QString &path, DatabaseRe
             // equals its meaning's id.
             qint32 next = 0;
             std::vector<unsigned char> scrambled;
-            for (qint32 id = 1; ok && id <= qint32(report->headWords); ++id) {
-                const QString &word = words[size_t(id - 1)];
+            for (qint32 id = 1; ok && id <= qint32(rows.size()); ++id) {
+                const QString &word = rows[size_t(id - 1)].word;
                 for (int d = 1; ok && d <= Collection::dictionaryCount; ++d) {
-                    const auto &articles = collection.articles(d);
-                    const auto it = articles.find(word);
-                    if (it == articles.end() || it->second.groups.isEmpty())
+                    if (!(ownDictionaries[size_t(id)] & (1u << (d - 1))))
                         continue;
-                    const QByteArray text = meaningText(it->second).toUtf8();
+                    const QByteArray text = meaningText(collection.articles(d).at(word)).toUtf8();
                     ++next;
                     scrambled.assign(size_t(text.size()) + 1, 0);
                     DictionaryStore::decodeMeaningBlob(reinterpret_cast<const unsigned char *>(text.constData()),
@@ -249,32 +428,34 @@ bool writeDatabase(const Collection &collection, const QString &path, DatabaseRe
             report->links = next;
         }
 
-        // Forms per dictionary, for the summary.
+        // Forms per dictionary, for the summary: every (form, base) pair that
+        // reaches the base's entries, by row or by token.
         if (ok) {
-            std::vector<unsigned char> dictionariesOf(size_t(report->headWords) + 1, 0);
-            for (int d = 1; d <= Collection::dictionaryCount; ++d) {
-                for (const auto &[word, article] : collection.articles(d)) {
-                    if (!article.groups.isEmpty())
-                        dictionariesOf[size_t(headIds.value(word))] |= 1u << (d - 1);
-                }
-            }
-            const auto count = [&](qint32 base) {
+            const auto count = [&](qint32 base, long long n) {
                 for (int d = 0; d < Collection::dictionaryCount; ++d) {
-                    if (dictionariesOf[size_t(base)] & (1u << d))
-                        ++report->forms[d];
+                    if (ownDictionaries[size_t(base)] & (1u << d))
+                        report->forms[d] += n;
                 }
             };
-            for (const FormRow &row : formRows)
-                count(row.base);
-            for (qint32 id = 1; id <= qint32(report->headWords); ++id) {
-                if (inflectionOf[size_t(id)])
-                    count(inflectionOf[size_t(id)]);
+            for (qint32 id = 1; id <= qint32(rows.size()); ++id) {
+                if (inflectionOf[size_t(id)] != id)
+                    count(inflectionOf[size_t(id)], 1);
+                const auto tokens = tokensOf.find(rows[size_t(id - 1)].word);
+                if (!rows[size_t(id - 1)].form && tokens != tokensOf.end())
+                    count(id, qint64(tokens->second.size()));
             }
         }
 
+        // The index is merged before its short prefixes are pruned, so that the
+        // pruning reads every token, and again after, so that the deletes leave no
+        // trace in it; then FTS5 checks it.
         ok = ok
              && db.exec("CREATE INDEX links_by_word ON links(word_id, dictionary_id, meaning_id)", error)
              && db.exec("INSERT INTO words_fts(words_fts) VALUES('optimize')", error)
+             && (!options.pruneShortPrefixes
+                 || pruneShortPrefixes(db, ownDictionaries, inflectionOf, &report->prunedPrefixes, error))
+             && db.exec("INSERT INTO words_fts(words_fts) VALUES('optimize')", error)
+             && db.exec("INSERT INTO words_fts(words_fts, rank) VALUES('integrity-check', 0)", error)
              && db.exec("COMMIT", error) && db.exec("ANALYZE", error) && db.exec("VACUUM", error);
         if (!ok) {
             sqlite3_close(db.handle);

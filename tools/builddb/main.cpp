@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -54,8 +55,11 @@ int main(int argc, char **argv)
     const QCommandLineOption thesaurus("thesaurus", "Bulgarian MyThes thesaurus data file.", "file", paths.thesaurus);
     const QCommandLineOption espeakData("espeak-data", "eSpeak NG data directory (default: the library's).", "dir");
     const QCommandLineOption bulgarianForms("bulgarian-forms",
-                                            "Bulgarian inflected forms to index: all, common or none.", "which", "common");
-    parser.addOptions({bulgarianForms, output, freeDict, computerTerms, wordNet, englishWords, hunspell, bulgarianWords, thesaurus, espeakData});
+                                            "Bulgarian inflected forms to index: all, common or none.", "which", "all");
+    const QCommandLineOption keepShortPrefixes("keep-short-prefixes",
+                                               "Keep every row in the short-prefix indexes (to compare against).");
+    const QCommandLineOption listForms("list-forms", "Also write every form and its base word, one pair a line.", "file");
+    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, englishWords, hunspell, bulgarianWords, thesaurus, espeakData});
     parser.process(app);
 
     paths.freeDict = parser.value(freeDict);
@@ -118,12 +122,29 @@ int main(int argc, char **argv)
             .arg(spoken)
             .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
 
+    if (parser.isSet(listForms)) {
+        QFile file(parser.value(listForms));
+        if (!file.open(QIODevice::WriteOnly))
+            return failWith(QStringLiteral("cannot write %1").arg(file.fileName()));
+        for (const auto &[form, bases] : collection.forms()) {
+            for (const QString &base : bases) {
+                if (collection.hasHeadWord(base))
+                    file.write((form + QLatin1Char('\t') + base + QLatin1Char('\n')).toUtf8());
+            }
+        }
+    }
+
     DatabaseReport report;
-    if (!writeDatabase(collection, target, &report, &error))
+    DatabaseOptions options;
+    options.pruneShortPrefixes = !parser.isSet(keepShortPrefixes);
+    if (!writeDatabase(collection, target, options, &report, &error))
         return failWith(error);
-    say(QStringLiteral("[7/7] Database written: %1 words, %2 entries (%3 s)")
+    say(QStringLiteral("[7/7] Database written: %1 words, %2 entries, %3 forms in their base word's row, "
+                       "%4 short prefixes pruned (%5 s)")
             .arg(report.headWords + report.formRows)
             .arg(report.links)
+            .arg(report.formTokens)
+            .arg(report.prunedPrefixes)
             .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
 
     static const char *const names[] = {"English / Bulgarian", "Bulgarian / English", "Bulgarian Dictionary",

@@ -183,12 +183,13 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         });
     }
 
-    // The head word a lower-case lemma is shown as, preferring the lower-case one.
+    // The head word of a lower-case lemma, when it is written in lower case: a form
+    // never leads to an abbreviation or a name only by its case (has is no form of HA).
     const auto baseWord = [&lemmas](int p, const QString &lemma) -> QString {
         const auto it = lemmas[p].constFind(lemma);
         if (it == lemmas[p].constEnd())
             return QString();
-        return it->contains(lemma) ? lemma : it->first();
+        return it->contains(lemma) ? lemma : QString();
     };
 
     for (int p = 0; p < 4; ++p) {
@@ -222,8 +223,9 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         size_t count;
     } ruleSets[3] = {{nounRules, std::size(nounRules)}, {verbRules, std::size(verbRules)}, {adjRules, std::size(adjRules)}};
     for (const QString &word : SourceFiles::lines(words)) {
-        // A word that is a head word itself points to a base only through the exception lists.
-        if (!plainWord.match(word).hasMatch() || collection.hasHeadWord(word))
+        // A form that is a head word of its own (years, played) keeps its entries
+        // and reaches its base as well.
+        if (!plainWord.match(word).hasMatch())
             continue;
         for (int p = 0; p < 3; ++p) {
             for (size_t r = 0; r < ruleSets[p].count; ++r) {
