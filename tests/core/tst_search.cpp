@@ -148,9 +148,10 @@ void TestSearch::preview_data()
         << QStringLiteral("a,,,,") + QString(156, QLatin1Char('x')) << QStringLiteral("a ") + QString(156, QLatin1Char('x'));
     const QString pairs80 = QStringLiteral("\U0001D400").repeated(80);
     QTest::newRow("cut counts code units") << pairs80 + QStringLiteral("z") << pairs80 + QStringLiteral("...");
-    // The cut is by code unit even inside a surrogate pair.
-    QTest::newRow("cut inside a pair") << QStringLiteral("a") + pairs80
-                                       << (QStringLiteral("a") + pairs80).left(160) + QStringLiteral("...");
+    // A cut that would split a surrogate pair keeps the whole pair out:
+    // half a pair shows as a broken glyph and is no valid text.
+    QTest::newRow("cut before a pair") << QStringLiteral("a") + pairs80
+                                       << (QStringLiteral("a") + pairs80).left(159) + QStringLiteral("...");
 }
 
 void TestSearch::preview()

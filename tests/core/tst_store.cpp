@@ -47,12 +47,12 @@ struct LinkRow {
     }
 };
 
-QList<LinkRow> readLinks(sqlite3_stmt *stmt)
+QList<LinkRow> readLinks(DictionaryStore::Statement stmt)
 {
     QList<LinkRow> rows;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        rows.append({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), sqlite3_column_int(stmt, 2)});
-    sqlite3_finalize(stmt);
+    while (stmt.step())
+        rows.append({sqlite3_column_int(stmt.get(), 0), sqlite3_column_int(stmt.get(), 1),
+                     sqlite3_column_int(stmt.get(), 2)});
     return rows;
 }
 
@@ -223,7 +223,8 @@ void TestStore::entryStatementReadsTheRow()
     QVERIFY(DictionaryStore::checkDatabase(nullptr));
 
     const EntryKey key = (EntryKey(Fixture::Kotki) << 32) | quint32(Fixture::linkRow(Fixture::Kotki, 3));
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("котки"));
@@ -232,9 +233,8 @@ void TestStore::entryStatementReadsTheRow()
     QCOMPARE(sqlite3_column_int(stmt, 3), 3);
     const qint32 meaningId = sqlite3_column_int(stmt, 4);
     QCOMPARE(meaningId, Fixture::linkRow(Fixture::Kotki, 3));
-    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, meaningId, true), QStringLiteral("мн.ч. от котка"));
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, meaningId, DictionaryStore::MeaningExtent::WholeBuffer), QStringLiteral("мн.ч. от котка"));
     QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
-    sqlite3_finalize(stmt);
 }
 
 void TestStore::entryKeyWithBit31FindsNoRow()
@@ -244,10 +244,10 @@ void TestStore::entryKeyWithBit31FindsNoRow()
     // A links row with rowid 0x80000001 exists, but the key's low half is
     // bound as a signed 32-bit value (negative) and so never reaches it.
     const EntryKey key = (EntryKey(Fixture::Overflow) << 32) | quint32(Fixture::overflowLinkRow);
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QVERIFY(sqlite3_step(stmt) != SQLITE_ROW);
-    sqlite3_finalize(stmt);
 }
 
 void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
@@ -256,12 +256,14 @@ void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     // Word "hob" joined with the link of "cate": the row is whatever the key names.
     const EntryKey key = (EntryKey(Fixture::Hob) << 32) | quint32(Fixture::linkRow(Fixture::Cate, 5));
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("hob"));
-    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, sqlite3_column_int(stmt, 4), true), QStringLiteral("a dainty food"));
-    sqlite3_finalize(stmt);
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, sqlite3_column_int(stmt, 4),
+                                            DictionaryStore::MeaningExtent::WholeBuffer),
+             QStringLiteral("a dainty food"));
 }
 
 void TestStore::otherDictionaryLinks()
@@ -296,10 +298,9 @@ void TestStore::rejectedMatchTextGivesNoRows()
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     // Not produced by the query builder: FTS5 rejects these when stepping.
     for (const char *match : {"\"cat", "cat AND", "(cat", "nocolumn:cat", ""}) {
-        sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match, 0, 100);
+        DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match, 0, 100);
         QVERIFY2(stmt, match);
-        QVERIFY2(sqlite3_step(stmt) != SQLITE_ROW, match);
-        sqlite3_finalize(stmt);
+        QVERIFY2(!stmt.step(), match);
     }
 }
 
@@ -307,16 +308,16 @@ void TestStore::searchStatementRowsOfInflectedForm()
 {
     FixtureDatabase db;
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch("\"cats\"*", 0, 100);
+    DictionaryStore::Statement statement = DictionaryStore::prepareSearch("\"cats\"*", 0, 100);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QList<qint32> linkRows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (statement.step()) {
         QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("cats"));
         QCOMPARE(sqlite3_column_int(stmt, 1), qint32(Fixture::Cats));
         QCOMPARE(sqlite3_column_int(stmt, 5), sqlite3_column_int(stmt, 7)); // the base word's meaning
         linkRows.append(sqlite3_column_int(stmt, 7));
     }
-    sqlite3_finalize(stmt);
     std::sort(linkRows.begin(), linkRows.end());
     QCOMPARE(linkRows, (QList<qint32>{Fixture::linkRow(Fixture::Cat, 1), Fixture::linkRow(Fixture::Cat, 5)}));
 }
@@ -331,10 +332,11 @@ void TestStore::steppingErrorEndsTheRows()
     QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
     sqlite3 *writable = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &writable), SQLITE_OK);
-    const QByteArray sql = "ALTER TABLE meanings RENAME TO meaning_rows;"
-                           "CREATE VIEW meanings AS SELECT _id, CASE WHEN _id = "
+    // A column computed on reading (a view would make the file no dictionary).
+    const QByteArray sql = "ALTER TABLE meanings RENAME COLUMN meaning_blob TO raw;"
+                           "ALTER TABLE meanings ADD COLUMN meaning_blob AS (CASE WHEN _id = "
                            + QByteArray::number(Fixture::linkRow(Fixture::Cat, 5))
-                           + " THEN json('not json') ELSE meaning_blob END AS meaning_blob FROM meaning_rows;";
+                           + " THEN abs(-9223372036854775807 - 1) ELSE raw END);";
     QCOMPARE(sqlite3_exec(writable, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(writable);
 

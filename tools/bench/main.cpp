@@ -53,11 +53,8 @@ double bareStatementOnce(const QString &text, int mode)
 {
     const Clock::time_point start = Clock::now();
     const QByteArray match = buildMatchExpression(text);
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match.constData(), mode, 100);
-    if (stmt) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(stmt);
+    DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match.constData(), mode, 100);
+    while (stmt.step()) {
     }
     return millisecondsSince(start);
 }
@@ -95,15 +92,17 @@ double timedPage(const QString &id)
 QStringList sampleWords(int dictionaryId, int count)
 {
     QStringList all;
-    sqlite3_stmt *stmt = nullptr;
+    sqlite3_stmt *raw = nullptr;
     const char *sql = "SELECT words.word FROM links JOIN words ON words._id = links.word_id "
                       "WHERE links.dictionary_id = ?1 ORDER BY links.rowid";
-    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
         return all;
-    sqlite3_bind_int(stmt, 1, dictionaryId);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        all.append(DictionaryStore::columnText(stmt, 0));
-    sqlite3_finalize(stmt);
+    }
+    DictionaryStore::Statement stmt(raw);
+    sqlite3_bind_int(raw, 1, dictionaryId);
+    while (stmt.step())
+        all.append(DictionaryStore::columnText(raw, 0));
     QStringList picked;
     if (all.isEmpty() || count < 1)
         return picked;
