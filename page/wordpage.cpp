@@ -11,19 +11,35 @@
 
 namespace {
 
-// Far above any real entry (the longest is about 10,000 characters); a page
-// of megabytes would freeze the browser view for as long as it lays it out.
-constexpr qsizetype maxMeaningLength = 65536;
+// What the browser view can lay out and paint within half a second on a
+// busy machine, whatever the meaning is made of (measured with
+// bench_hostilepages: at 16,384 units the slowest kinds, head words and
+// examples everywhere, take about 170 ms, at 32,768 units about 450 ms),
+// and above any real entry (the longest has 9,861 units and 77 lines).
+// Many short lines cost more than their length says (each is a paragraph
+// of its own), so their number is bounded too.
+constexpr qsizetype maxMeaningLength = 16384;
+constexpr int maxMeaningLines = 1024;
 
 // Cuts an overlong meaning at a line end where there is one, else between
 // two characters, and says that it was cut.
 QString boundedMeaning(QString text)
 {
-    if (text.size() <= maxMeaningLength)
+    qsizetype lineCut = -1;
+    for (qsizetype i = 0, lines = 0; i < text.size() && i <= maxMeaningLength; ++i) {
+        if (text.at(i) == QLatin1Char('\n') && ++lines == maxMeaningLines) {
+            lineCut = i;
+            break;
+        }
+    }
+    if (lineCut < 0 && text.size() <= maxMeaningLength)
         return text;
-    qsizetype cut = text.lastIndexOf(QLatin1Char('\n'), maxMeaningLength);
-    if (cut < maxMeaningLength / 2)
-        cut = DictionaryStore::leftWhole(text, maxMeaningLength).size();
+    qsizetype cut = lineCut;
+    if (cut < 0) {
+        cut = text.lastIndexOf(QLatin1Char('\n'), maxMeaningLength);
+        if (cut < maxMeaningLength / 2)
+            cut = DictionaryStore::leftWhole(text, maxMeaningLength).size();
+    }
     text.truncate(cut);
     return text + QStringLiteral("\n\u2026");
 }

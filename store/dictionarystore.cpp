@@ -396,9 +396,17 @@ QString leftWhole(const QString &text, qsizetype maxLength)
 
 QString shownText(QString text, qsizetype maxLength)
 {
-    text.removeIf([](QChar c) {
+    // More than 30 combining marks in a row is no text of any language
+    // (Unicode's stream-safe format allows no more); thousands on one letter
+    // take the browser view seconds to shape.
+    constexpr int maxMarks = 30;
+    int marks = 0;
+    text.removeIf([&marks](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+            return true;
+        marks = c.isMark() ? marks + 1 : 0;
+        return marks > maxMarks;
     });
     if (maxLength >= 0 && text.size() > maxLength)
         return leftWhole(text, maxLength) + QChar(0x2026);

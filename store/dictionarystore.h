@@ -102,8 +102,9 @@ inline constexpr int pageLinks = 32;
 
 // Text as it is shown: the bidi override, embedding and isolate controls
 // dropped (they could reorder text outside their own span, so that a stored
-// "gnp.exe" reads "exe.png"), and, when longer than maxLength UTF-16 units,
-// cut there without splitting a surrogate pair and ended with "…".
+// "gnp.exe" reads "exe.png"), combining marks beyond 30 in a row dropped,
+// and, when longer than maxLength UTF-16 units, cut there without splitting
+// a surrogate pair and ended with "…".
 QString shownText(QString text, qsizetype maxLength = unbounded);
 // The first at most maxLength units of text, one less where the cut would
 // split a surrogate pair.
