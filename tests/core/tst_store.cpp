@@ -8,12 +8,16 @@
 #include "store/dictionarystore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,13 @@ private slots:
     void decodeEmptyLeavesBuffer();
 
     void openMissingFileFails();
+    void refusedBeforeOpening_data();
+    void refusedBeforeOpening();
+    void secondOpenClosesTheFirst();
+    void connectionRunsOnlyWhatADictionaryNeeds();
+    void deadlineInterruptsAStatement();
+    void shownText_data();
+    void shownText();
     void notADatabase_data();
     void notADatabase();
 
@@ -171,6 +182,150 @@ void TestStore::openMissingFileFails()
     QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
     QCOMPARE(rowCount, 0);
     QVERIFY(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5))).isEmpty());
+}
+
+void TestStore::refusedBeforeOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "no such file";
+    QTest::newRow("directory") << "directory" << "not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("link to a FIFO") << "link to fifo" << "not a regular file";
+    QTest::newRow("WAL database") << "wal" << "WAL mode";
+}
+
+void TestStore::refusedBeforeOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QCOMPARE(::symlink("pipe", name.constData()), 0);
+    } else if (kind == QLatin1String("wal")) {
+        QVERIFY(Fixture::write(path, Fixture::standard()));
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open(name.constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(writer);
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    // A FIFO would block the open forever; what is refused fails at once,
+    // as a missing file does, and says why.
+    QVERIFY(DictionaryStore::openDatabase(name.constData()) == false);
+    QVERIFY(!DictionaryStore::connection());
+    QVERIFY2(DictionaryStore::openError().contains(reason), qPrintable(DictionaryStore::openError()));
+    int rowCount = -1;
+    QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+
+    // A refused file leaves no connection behind, and a good one opens after it.
+    FixtureDatabase db;
+    QVERIFY(db.isOpen());
+    QVERIFY(DictionaryStore::openError().isEmpty());
+}
+
+void TestStore::secondOpenClosesTheFirst()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    const QByteArray path = QFile::encodeName(db.path());
+    QVERIFY(DictionaryStore::openDatabase(path.constData()));
+    const sqlite3_int64 once = sqlite3_memory_used();
+    // A connection with its schema takes tens of kilobytes; kept open, 200 of
+    // them would show as megabytes.
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(DictionaryStore::openDatabase(path.constData()));
+    QVERIFY2(sqlite3_memory_used() - once < 200 * 1024,
+             qPrintable(QString::number(sqlite3_memory_used() - once)));
+    int rowCount = 0;
+    QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+}
+
+void TestStore::connectionRunsOnlyWhatADictionaryNeeds()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    sqlite3 *c = DictionaryStore::connection();
+    const auto runs = [c](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        const bool prepared = sqlite3_prepare_v2(c, sql, -1, &stmt, nullptr) == SQLITE_OK;
+        DictionaryStore::Statement statement(stmt);
+        return prepared && statement.step();
+    };
+    QVERIFY(runs("SELECT 1"));
+    // No extensions, no values beyond the length limit, no second database.
+    QVERIFY(!runs("SELECT load_extension('libm.so.6')"));
+    QVERIFY(!runs("SELECT zeroblob(2000000)"));
+    QVERIFY(runs("SELECT zeroblob(900000)"));
+    QVERIFY(!runs("ATTACH ':memory:' AS other"));
+    QVERIFY(!runs(("SELECT '" + QByteArray(20000, 'x') + "'").constData()));
+    // Views and triggers do not run, and the schema cannot be made writable.
+    QVERIFY(!runs("CREATE TEMP VIEW v AS SELECT 1"));
+    QVERIFY(sqlite3_exec(c, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) != SQLITE_OK
+            || !runs("SELECT 1 FROM sqlite_master WHERE 0"));
+}
+
+void TestStore::deadlineInterruptsAStatement()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                "SELECT count(*) FROM n",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    DictionaryStore::Statement endless(stmt);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const DictionaryStore::Deadline deadline(50);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_INTERRUPT);
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(clock.elapsed() >= 50);
+    // Past its scope the deadline holds no more.
+    sqlite3_reset(stmt);
+    int rowCount = 0;
+    QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+}
+
+void TestStore::shownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("shown");
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("plain") << "cat" << -1 << "cat";
+    QTest::newRow("override dropped") << "gnp\u202E.exe" << -1 << "gnp.exe";
+    QTest::newRow("every embedding and isolate dropped")
+        << "a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i" << -1 << "abcdefghi";
+    QTest::newRow("marks kept") << "a\u200Fb\u061Cc \u0644\u0627" << -1 << "a\u200Fb\u061Cc \u0644\u0627";
+    QTest::newRow("30 combining marks kept") << "e" + QString(30, QChar(0x0301)) << -1 << "e" + QString(30, QChar(0x0301));
+    QTest::newRow("marks beyond 30 dropped") << "e" + QString(31, QChar(0x0301)) + "x" + QString(2, QChar(0x0301)) << -1
+                                             << "e" + QString(30, QChar(0x0301)) + "x" + QString(2, QChar(0x0301));
+    QTest::newRow("bound") << "abcdef" << 4 << "abcd\u2026";
+    QTest::newRow("at the bound") << "abcd" << 4 << "abcd";
+    QTest::newRow("no half pair") << "abc" + pair << 4 << "abc\u2026";
+    QTest::newRow("whole pair at the bound") << "ab" + pair + "z" << 4 << "ab" + pair + "\u2026";
+    QTest::newRow("bound after dropping") << "ab\u202Ecd" << 4 << "abcd";
+}
+
+void TestStore::shownText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(QString, shown);
+    QCOMPARE(DictionaryStore::shownText(text, maxLength), shown);
 }
 
 void TestStore::notADatabase_data()
