@@ -594,7 +594,13 @@ bool noLinksIndex(const QString &path, QString *error)
 bool megaTexts(const QString &path, QString *error)
 {
     Writer w(path, error);
-    w.untypedSchema();
+    // Typed and indexed like a real database, so that only the texts and the
+    // link count are out of the ordinary.
+    w.exec("CREATE TABLE words(_id INTEGER PRIMARY KEY, word TEXT, inflection_of INTEGER, transcription TEXT);"
+           "CREATE VIRTUAL TABLE words_fts USING fts5(word);"
+           "CREATE TABLE links(_id INTEGER PRIMARY KEY, word_id INTEGER, dictionary_id INTEGER, meaning_id INTEGER);"
+           "CREATE TABLE meanings(_id INTEGER PRIMARY KEY, meaning_blob BLOB);"
+           "CREATE INDEX links_by_word ON links(word_id, dictionary_id, meaning_id);");
     w.exec("BEGIN");
     w.entry(1, "megaword" + QByteArray(990000, 'w'), "ˈmɛɡə", "n. a long word", 5);
     w.entry(2, "megatranscription", QByteArray(990000, 'a'), "n. a long transcription", 1);

@@ -144,7 +144,8 @@ void HostileWindowTest::window()
                 QCOMPARE(driver.hitTitles(), words);
             for (const QString &title : driver.hitTitles())
                 QVERIFY2(Hostile::bidiControl(title).isEmpty(), qPrintable(Hostile::bidiControl(title)));
-            for (int i = 0; i < qMin(3, int(hits.size())); ++i) {
+            const int shownHits = int(driver.hitTitles().size());
+            for (int i = 0; i < qMin(3, shownHits); ++i) {
                 QVERIFY(step(QStringLiteral("clear")));
                 QVERIFY(step(QStringLiteral("type:") + text));
                 QVERIFY(step(QStringLiteral("open:%1").arg(i)));
