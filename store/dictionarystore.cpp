@@ -190,6 +190,20 @@ void harden(sqlite3 *handle)
     sqlite3_progress_handler(handle, 500, onProgress, nullptr);
 }
 
+// The length of the first n bytes of UTF-8 text without a character cut
+// off at their end, which would show as U+FFFD.
+qsizetype wholeCharacters(const char *text, qsizetype n)
+{
+    qsizetype lead = n;
+    while (lead > 0 && n - lead < 3 && (uchar(text[lead - 1]) & 0xc0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return n;
+    const uchar c = uchar(text[lead - 1]);
+    const qsizetype length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    return n - (lead - 1) < length ? lead - 1 : n;
+}
+
 void closeHandle()
 {
     sqlite3_close(db);
@@ -422,8 +436,15 @@ QString columnText(sqlite3_stmt *stmt, int column, qsizetype maxLength)
         return shownText(QString::fromUtf8(text));
     // A UTF-16 unit takes at most 3 bytes, so this is enough to tell that
     // the text is longer than the bound; the bytes beyond are not decoded.
-    const qsizetype bytes = std::min<qsizetype>(sqlite3_column_bytes(stmt, column), 3 * (maxLength + 1) + 3);
-    return shownText(QString::fromUtf8(text, qstrnlen(text, size_t(bytes))), maxLength);
+    const qsizetype total = sqlite3_column_bytes(stmt, column);
+    const qsizetype bytes = std::min<qsizetype>(total, 3 * (maxLength + 1) + 3);
+    const qsizetype n = qsizetype(qstrnlen(text, size_t(bytes)));
+    const bool cut = n == bytes && bytes < total;
+    QString shown = shownText(QString::fromUtf8(text, cut ? wholeCharacters(text, n) : n), maxLength);
+    // Within the bound only because controls were dropped: still not all of it.
+    if (cut && shown.size() <= maxLength)
+        shown += QChar(0x2026);
+    return shown;
 }
 
 QString columnMeaning(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, MeaningExtent extent, qsizetype maxBytes)
@@ -432,12 +453,15 @@ QString columnMeaning(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, Mean
     int n = sqlite3_column_bytes(stmt, blobColumn);
     if (!blob || n < 1)
         return QString();
-    if (maxBytes >= 0 && n > maxBytes)
+    const bool prefix = maxBytes >= 0 && n > maxBytes;
+    if (prefix)
         n = int(maxBytes);
     QByteArray buffer(n, '\0'); // QByteArray keeps one more zero byte after the data
     decodeMeaningBlob(blob, n, reinterpret_cast<unsigned char *>(buffer.data()), meaningId);
+    if (prefix)
+        buffer.truncate(wholeCharacters(buffer.constData(), n));
     if (extent == MeaningExtent::WholeBuffer)
-        return shownText(QString::fromUtf8(buffer.constData(), n));
+        return shownText(QString::fromUtf8(buffer.constData(), buffer.size()));
     return shownText(QString::fromUtf8(buffer.constData())); // up to the first zero byte
 }
 

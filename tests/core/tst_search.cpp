@@ -386,6 +386,11 @@ void TestSearch::boundedHits_data()
     QTest::newRow("head word cut to its bound")
         << "bound" + QString(400, QLatin1Char('w')) << "n." << "bound" + QString(251, QLatin1Char('w')) + "\u2026"
         << "n.";
+    // Only a bounded prefix of the word is read: controls dropped from it
+    // leave it short, but it still says that it was cut, and no character
+    // is cut in two.
+    QTest::newRow("word of controls beyond the bound")
+        << "bound" + QString(300, QChar(0x202E)) + "tail" << "n." << "bound\u2026" << "n.";
     QTest::newRow("bidi controls dropped") << "bound\u202Egnp.exe" << "a\u2067b\u2069 \u202Ec"
                                            << "boundgnp.exe" << "ab c";
 }
