@@ -39,3 +39,6 @@ QList<TermMatch> findTermMatches(const QString &text, const QString &headWord, b
 QList<MeaningSegment> segmentSenseBody(const QString &body, const QString &headWord, bool wordNetMode);
 QList<MeaningBlock> parseMeaning(const QString &text, const QString &headWord, bool wordNetMode);
 QString renderMeaning(const QList<MeaningBlock> &blocks);
+// The same layout as plain text: line breaks where the HTML has them, every
+// line feed inside a text as white space, examples in curly quotes.
+QString renderMeaningText(const QList<MeaningBlock> &blocks);

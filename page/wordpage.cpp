@@ -1,9 +1,7 @@
 #include "page/wordpage.h"
 
 #include "links/links.h"
-#include "meaning/meaning.h"
 #include "page/pagetemplate.h"
-#include "store/dictionarystore.h"
 
 #include <QFile>
 
@@ -13,30 +11,34 @@
 
 namespace {
 
-// Finalises the statement on every way out of the page builder.
-struct Statement {
-    sqlite3_stmt *stmt;
-    explicit Statement(sqlite3_stmt *s) : stmt(s) {}
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-};
-
-// Far above any real entry (the longest is about 10,000 characters); a page
-// of megabytes would freeze the browser view for as long as it lays it out.
-constexpr qsizetype maxMeaningLength = 65536;
+// What the browser view can lay out and paint within half a second on a
+// busy machine, whatever the meaning is made of (measured with
+// bench_hostilepages: at 16,384 units the slowest kinds, head words and
+// examples everywhere, take about 170 ms, at 32,768 units about 450 ms),
+// and above any real entry (the longest has 9,861 units and 77 lines).
+// Many short lines cost more than their length says (each is a paragraph
+// of its own), so their number is bounded too.
+constexpr qsizetype maxMeaningLength = 16384;
+constexpr int maxMeaningLines = 1024;
 
 // Cuts an overlong meaning at a line end where there is one, else between
 // two characters, and says that it was cut.
 QString boundedMeaning(QString text)
 {
-    if (text.size() <= maxMeaningLength)
+    qsizetype lineCut = -1;
+    for (qsizetype i = 0, lines = 0; i < text.size() && i <= maxMeaningLength; ++i) {
+        if (text.at(i) == QLatin1Char('\n') && ++lines == maxMeaningLines) {
+            lineCut = i;
+            break;
+        }
+    }
+    if (lineCut < 0 && text.size() <= maxMeaningLength)
         return text;
-    qsizetype cut = text.lastIndexOf(QLatin1Char('\n'), maxMeaningLength);
-    if (cut < maxMeaningLength / 2) {
-        cut = maxMeaningLength;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
+    qsizetype cut = lineCut;
+    if (cut < 0) {
+        cut = text.lastIndexOf(QLatin1Char('\n'), maxMeaningLength);
+        if (cut < maxMeaningLength / 2)
+            cut = DictionaryStore::leftWhole(text, maxMeaningLength).size();
     }
     text.truncate(cut);
     return text + QStringLiteral("\n\u2026");
@@ -50,11 +52,21 @@ QString readTemplate()
     return QString::fromUtf8(file.readAll());
 }
 
+// A field of its own line in the plain-text page.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 } // namespace
 
 namespace WordPage {
 
-QString build(const QString &idText, QStringList *dictionaryLinks)
+bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
 {
     // Only bare hex digits: the number parser would also take "0x", "+" and spaces.
     const bool hexOnly = !idText.isEmpty() && std::all_of(idText.cbegin(), idText.cend(), [](QChar c) {
@@ -64,51 +76,89 @@ QString build(const QString &idText, QStringList *dictionaryLinks)
     bool ok = false;
     const EntryKey key = hexOnly ? idText.toULongLong(&ok, 16) : 0;
     if (!ok || key == 0)
-        return QString();
+        return false;
     const qint32 wordId = qint32(quint32(key >> 32));
 
-    Statement entry(DictionaryStore::prepareEntry(key));
-    if (!entry.stmt || sqlite3_step(entry.stmt) != SQLITE_ROW)
-        return QString();
+    // An interrupted statement ends like a stepping error: what was read stays.
+    const DictionaryStore::Deadline deadline(DictionaryStore::pageDeadlineMs);
+    DictionaryStore::Statement row = DictionaryStore::prepareEntry(key);
+    if (!row.step())
+        return false;
+    sqlite3_stmt *stmt = row.get();
 
-    const QString headWord = DictionaryStore::columnText(entry.stmt, 0);
-    const qint32 baseWordId = sqlite3_column_int(entry.stmt, 1);
-    const QString transcription = DictionaryStore::columnText(entry.stmt, 2);
-    const qint32 dictionaryId = sqlite3_column_int(entry.stmt, 3);
-    const qint32 meaningId = sqlite3_column_int(entry.stmt, 4);
-    const QString meaningText = boundedMeaning(DictionaryStore::columnMeaning(entry.stmt, 5, meaningId, true));
+    entry = Entry();
+    entry.headWord = DictionaryStore::columnText(stmt, 0, DictionaryStore::headWordLength);
+    const qint32 baseWordId = sqlite3_column_int(stmt, 1);
+    entry.transcription = DictionaryStore::columnText(stmt, 2, DictionaryStore::transcriptionLength);
+    entry.dictionaryId = sqlite3_column_int(stmt, 3);
+    const qint32 meaningId = sqlite3_column_int(stmt, 4);
+    const QString meaningText = boundedMeaning(
+        DictionaryStore::columnMeaning(stmt, 5, meaningId, DictionaryStore::MeaningExtent::WholeBuffer));
+    entry.meaning = parseMeaning(meaningText, entry.headWord, entry.dictionaryId == 5);
+
+    DictionaryStore::Statement others =
+        DictionaryStore::prepareOtherDictionaryLinks(wordId, baseWordId, entry.dictionaryId);
+    while (entry.otherDictionaries.size() < DictionaryStore::pageLinks && others.step()) {
+        entry.otherDictionaries.append(
+            {sqlite3_column_int(others.get(), 1),
+             makeWordLink(sqlite3_column_int(others.get(), 0), sqlite3_column_int(others.get(), 2))});
+    }
+
+    if (dictionaryLinks) {
+        DictionaryStore::Statement all = DictionaryStore::prepareAllLinks(wordId, baseWordId);
+        for (int n = 0; n < DictionaryStore::pageLinks && all.step(); ++n)
+            dictionaryLinks->append(makeWordLink(sqlite3_column_int(all.get(), 0), sqlite3_column_int(all.get(), 2)));
+    }
+    return true;
+}
+
+QString build(const QString &idText, QStringList *dictionaryLinks)
+{
+    Entry entry;
+    if (!read(idText, entry, dictionaryLinks))
+        return QString();
 
     QString page = readTemplate();
     PageTemplate::expand(page, QStringLiteral("ICON"),
                          QStringLiteral("<img width=\"48\" height=\"48\" src=\"qrc:/assets/dict%1")
-                                 .arg(dictionaryId)
+                                 .arg(entry.dictionaryId)
                              + QStringLiteral("_48.png\" />"));
     // Database text is escaped: a head word such as "R&D" or "a<b" must not become markup.
-    PageTemplate::expand(page, QStringLiteral("WORD"), headWord.toHtmlEscaped());
-    if (!transcription.isEmpty())
-        PageTemplate::expand(page, QStringLiteral("TRANSCRIPTION"), transcription.toHtmlEscaped());
-    const bool wordNetMode = dictionaryId == 5;
-    PageTemplate::expand(page, QStringLiteral("MEANING"),
-                         renderMeaning(parseMeaning(meaningText, headWord, wordNetMode)));
+    PageTemplate::expand(page, QStringLiteral("WORD"), entry.headWord.toHtmlEscaped());
+    if (!entry.transcription.isEmpty())
+        PageTemplate::expand(page, QStringLiteral("TRANSCRIPTION"), entry.transcription.toHtmlEscaped());
+    PageTemplate::expand(page, QStringLiteral("MEANING"), renderMeaning(entry.meaning));
 
     QString similar;
-    {
-        Statement others(DictionaryStore::prepareOtherDictionaryLinks(wordId, baseWordId, dictionaryId));
-        while (others.stmt && sqlite3_step(others.stmt) == SQLITE_ROW) {
-            similar += QStringLiteral("<a href=\"")
-                       + makeWordLink(sqlite3_column_int(others.stmt, 0), sqlite3_column_int(others.stmt, 2))
-                       + QStringLiteral("\"><img src=\"qrc:/assets/dict%1_36.png\" /></a>&nbsp;")
-                             .arg(sqlite3_column_int(others.stmt, 1));
-        }
+    for (const Entry::Link &other : entry.otherDictionaries) {
+        similar += QStringLiteral("<a href=\"") + other.link
+                   + QStringLiteral("\"><img src=\"qrc:/assets/dict%1_36.png\" /></a>&nbsp;").arg(other.dictionaryId);
     }
     PageTemplate::expand(page, QStringLiteral("SIMILAR"), similar);
-
-    if (dictionaryLinks) {
-        Statement all(DictionaryStore::prepareAllLinks(wordId, baseWordId));
-        while (all.stmt && sqlite3_step(all.stmt) == SQLITE_ROW)
-            dictionaryLinks->append(makeWordLink(sqlite3_column_int(all.stmt, 0), sqlite3_column_int(all.stmt, 2)));
-    }
     return page;
+}
+
+QString text(const QString &idText)
+{
+    Entry entry;
+    if (!read(idText, entry))
+        return QString();
+    QString text;
+    const QString dictionary = DictionaryStore::dictionaryName(entry.dictionaryId);
+    if (!dictionary.isEmpty())
+        text += QLatin1Char('[') + dictionary + QLatin1String("]\n");
+    text += oneLine(entry.headWord) + QLatin1Char('\n');
+    if (!entry.transcription.isEmpty())
+        text += QLatin1Char('/') + oneLine(entry.transcription) + QLatin1String("/\n");
+    const QString meaning = renderMeaningText(entry.meaning);
+    if (!meaning.isEmpty())
+        text += meaning + QLatin1Char('\n');
+    if (!entry.otherDictionaries.isEmpty()) {
+        text += QLatin1String("\nAlso in:\n");
+        for (const Entry::Link &other : entry.otherDictionaries)
+            text += QStringLiteral("  %1: %2\n").arg(DictionaryStore::dictionaryName(other.dictionaryId), other.link);
+    }
+    return text;
 }
 
 } // namespace WordPage

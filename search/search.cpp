@@ -13,6 +13,11 @@ namespace {
 
 constexpr int rowLimit = 100;
 constexpr int previewLength = 160;
+// The preview reads only this much of a blob: flattening only shrinks text,
+// so a prefix that still gives more than 160 units gives the same preview as
+// the whole blob, while a megabyte meaning costs no more than a short one.
+// Every real meaning's first 2048 bytes give well over 160 units.
+constexpr qsizetype previewBytes = 2048;
 
 struct ScoredHit {
     SearchHit hit;
@@ -48,10 +53,8 @@ QString shapePreview(const QString &meaningText)
     static const QRegularExpression breaks(QStringLiteral("[\n,\r]+"));
     QString preview = meaningText;
     preview.replace(breaks, QStringLiteral(" "));
-    if (preview.size() > previewLength) {
-        preview.truncate(previewLength);
-        preview += QLatin1String("...");
-    }
+    if (preview.size() > previewLength)
+        return DictionaryStore::leftWhole(preview, previewLength) + QLatin1String("...");
     return preview;
 }
 
@@ -59,24 +62,28 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
 {
     rowCount = 0;
     const QByteArray match = buildMatchExpression(text);
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match.constData(), mode, rowLimit);
+    // An interrupted statement ends like a stepping error: the hits read so far stay.
+    const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
+    DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match.constData(), mode, rowLimit);
     if (!stmt)
         return {};
 
     QList<ScoredHit> scored;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (stmt.step()) {
+        sqlite3_stmt *row = stmt.get();
         SearchHit hit;
-        hit.word = DictionaryStore::columnText(stmt, 0);
-        const qint32 wordId = sqlite3_column_int(stmt, 1);
-        hit.dictionaryId = sqlite3_column_int(stmt, 4);
-        const qint32 meaningId = sqlite3_column_int(stmt, 5);
-        hit.preview = shapePreview(DictionaryStore::columnMeaning(stmt, 6, meaningId, false));
-        hit.link = makeWordLink(wordId, sqlite3_column_int(stmt, 7));
+        hit.word = DictionaryStore::columnText(row, 0, DictionaryStore::headWordLength);
+        const qint32 wordId = sqlite3_column_int(row, 1);
+        hit.dictionaryId = sqlite3_column_int(row, 4);
+        const qint32 meaningId = sqlite3_column_int(row, 5);
+        hit.preview = shapePreview(DictionaryStore::columnMeaning(row, 6, meaningId,
+                                                                  DictionaryStore::MeaningExtent::UpToFirstZero,
+                                                                  previewBytes));
+        hit.link = makeWordLink(wordId, sqlite3_column_int(row, 7));
         const qint32 score = hitScore(text, hit.word);
         scored.append({std::move(hit), score});
         ++rowCount;
     }
-    sqlite3_finalize(stmt);
 
     std::stable_sort(scored.begin(), scored.end(),
                      [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });

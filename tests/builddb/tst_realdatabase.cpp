@@ -53,7 +53,8 @@ void TestRealDatabase::everyDictionaryHasEntries()
                  SQLITE_OK);
         sqlite3_bind_int(stmt, 1, dictionary);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-        const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0), true);
+        const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
+                                                              DictionaryStore::MeaningExtent::WholeBuffer);
         sqlite3_finalize(stmt);
         QVERIFY2(!meaning.trimmed().isEmpty(), qPrintable(QString::number(dictionary)));
     }

@@ -4,6 +4,7 @@
 
 #include "meaning/meaning.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<MeaningBlock>)
@@ -118,6 +119,9 @@ private slots:
     void renderer_data();
     void renderer();
     void rendererWorkedExample();
+    void plainText_data();
+    void plainText();
+    void plainTextWorkedExample();
     void parsedAndRendered_data();
     void parsedAndRendered();
 };
@@ -449,6 +453,46 @@ void TestMeaning::rendererWorkedExample()
         "<br><span class=\"sense_num\">1. </span>third sense");
     QCOMPARE(renderMeaning(parseMeaning(workedExample, QStringLiteral("zzz"), false)), expected);
     QCOMPARE(renderMeaning(parseMeaning(workedExample, QStringLiteral("zzz"), true)), expected);
+}
+
+void TestMeaning::plainText_data()
+{
+    QTest::addColumn<QList<MeaningBlock>>("blocks");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing") << QList<MeaningBlock>{} << QString();
+    QTest::newRow("header on lines of its own, then the sense")
+        << QList<MeaningBlock>{block("I.", "n.", {sense({plain("a")}, 1)})} << QStringLiteral("I.\nn.\n1. a");
+    QTest::newRow("separators between senses and blocks")
+        << QList<MeaningBlock>{block({}, {}, {sense({plain("a")}, 1), sense({plain("b")}, 2), sense({plain("c")})}),
+                               block({}, "v.", {})}
+        << QStringLiteral("1. a\n\n2. b\nc\n\nv.");
+    QTest::newRow("line feeds inside a sense are white space")
+        << QList<MeaningBlock>{block({}, {}, {sense({plain("first sense\nmore  \n\n  of it")})})}
+        << QStringLiteral("first sense more of it");
+    QTest::newRow("qualifier, head word and example, no markup")
+        << QList<MeaningBlock>{block({}, {}, {sense({plain("a<b> & "), head("R&D"), example({run("x "), headRun("dog")})},
+                                                    3, "fig.\nrare")})}
+        << QStringLiteral("3. (fig. rare) a<b> & R&D\u201Cx dog\u201D");
+}
+
+void TestMeaning::plainText()
+{
+    QFETCH(QList<MeaningBlock>, blocks);
+    QFETCH(QString, text);
+    QCOMPARE(renderMeaningText(blocks), text);
+}
+
+// The layout of the HTML, line for line.
+void TestMeaning::plainTextWorkedExample()
+{
+    const QString expected = QStringLiteral("I.\nn.\n1. first sense more of the first sense\n\n"
+                                            "2. (fig.) second sense \u201Can example\u201D\n\nII.\nv.\n1. third sense");
+    QCOMPARE(renderMeaningText(parseMeaning(workedExample, QStringLiteral("zzz"), false)), expected);
+    QString html = renderMeaning(parseMeaning(workedExample, QStringLiteral("zzz"), false));
+    html.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1String("<br>"), QLatin1String("\n"));
+    html.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    QCOMPARE(html, expected);
 }
 
 void TestMeaning::parsedAndRendered_data()

@@ -52,6 +52,8 @@ private slots:
     void previewsOfOneWordInThreeDictionaries();
     void oddSearchTexts_data();
     void oddSearchTexts();
+    void boundedHits_data();
+    void boundedHits();
 
 private:
     FixtureDatabase *m_db = nullptr;
@@ -148,9 +150,10 @@ void TestSearch::preview_data()
         << QStringLiteral("a,,,,") + QString(156, QLatin1Char('x')) << QStringLiteral("a ") + QString(156, QLatin1Char('x'));
     const QString pairs80 = QStringLiteral("\U0001D400").repeated(80);
     QTest::newRow("cut counts code units") << pairs80 + QStringLiteral("z") << pairs80 + QStringLiteral("...");
-    // The cut is by code unit even inside a surrogate pair.
-    QTest::newRow("cut inside a pair") << QStringLiteral("a") + pairs80
-                                       << (QStringLiteral("a") + pairs80).left(160) + QStringLiteral("...");
+    // A cut that would split a surrogate pair keeps the whole pair out:
+    // half a pair shows as a broken glyph and is no valid text.
+    QTest::newRow("cut before a pair") << QStringLiteral("a") + pairs80
+                                       << (QStringLiteral("a") + pairs80).left(159) + QStringLiteral("...");
 }
 
 void TestSearch::preview()
@@ -360,6 +363,56 @@ void TestSearch::oddSearchTexts()
     QCOMPARE(rowCount, words.size());
     // The database is still whole.
     QCOMPARE(searchWords(QStringLiteral("catch"), rowCount, int(SearchMode::All)).size(), 1);
+}
+
+
+void TestSearch::boundedHits_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<QString>("shownWord");
+    QTest::addColumn<QString>("preview");
+
+    // A long meaning: only a prefix of it is decoded, with the same preview.
+    QString longMeaning;
+    for (int i = 1; longMeaning.size() < 300000; ++i)
+        longMeaning += QStringLiteral("%1. sense, with commas\nand lines\r\n").arg(i);
+    QTest::newRow("megabyte meaning") << "bound" << longMeaning << "bound" << shapePreview(longMeaning);
+    // Only where the first 2048 bytes flatten to 160 units or fewer (no real
+    // meaning does) the preview is that of the prefix.
+    const QString runs = QString(150, QLatin1Char(',')) + QStringLiteral("x");
+    QTest::newRow("runs of separators") << "bound" << runs.repeated(50) << "bound"
+                                        << shapePreview(runs.repeated(50).left(2048));
+    QTest::newRow("head word cut to its bound")
+        << "bound" + QString(400, QLatin1Char('w')) << "n." << "bound" + QString(251, QLatin1Char('w')) + "\u2026"
+        << "n.";
+    // Only a bounded prefix of the word is read: controls dropped from it
+    // leave it short, but it still says that it was cut, and no character
+    // is cut in two.
+    QTest::newRow("word of controls beyond the bound")
+        << "bound" + QString(300, QChar(0x202E)) + "tail" << "n." << "bound\u2026" << "n.";
+    QTest::newRow("bidi controls dropped") << "bound\u202Egnp.exe" << "a\u2067b\u2069 \u202Ec"
+                                           << "boundgnp.exe" << "ab c";
+}
+
+void TestSearch::boundedHits()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, meaning);
+    QFETCH(QString, shownWord);
+    QFETCH(QString, preview);
+    const Fixture::Data data{{{1, word, 0, QVariant()}}, {{11, 1, 5, 11, meaning.toUtf8()}}};
+    delete m_db;
+    m_db = new FixtureDatabase(data);
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    int rowCount = 0;
+    const QList<SearchHit> hits = searchWords(QStringLiteral("bound"), rowCount, 0);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits.first().word, shownWord);
+    QCOMPARE(hits.first().preview, preview);
+    delete m_db; // the other tests read the standard data
+    m_db = new FixtureDatabase;
+    QVERIFY(m_db->isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

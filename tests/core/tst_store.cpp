@@ -8,12 +8,16 @@
 #include "store/dictionarystore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,12 +51,12 @@ struct LinkRow {
     }
 };
 
-QList<LinkRow> readLinks(sqlite3_stmt *stmt)
+QList<LinkRow> readLinks(DictionaryStore::Statement stmt)
 {
     QList<LinkRow> rows;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
-        rows.append({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), sqlite3_column_int(stmt, 2)});
-    sqlite3_finalize(stmt);
+    while (stmt.step())
+        rows.append({sqlite3_column_int(stmt.get(), 0), sqlite3_column_int(stmt.get(), 1),
+                     sqlite3_column_int(stmt.get(), 2)});
     return rows;
 }
 
@@ -80,6 +84,13 @@ private slots:
     void decodeEmptyLeavesBuffer();
 
     void openMissingFileFails();
+    void refusedBeforeOpening_data();
+    void refusedBeforeOpening();
+    void secondOpenClosesTheFirst();
+    void connectionRunsOnlyWhatADictionaryNeeds();
+    void deadlineInterruptsAStatement();
+    void shownText_data();
+    void shownText();
     void notADatabase_data();
     void notADatabase();
 
@@ -173,6 +184,150 @@ void TestStore::openMissingFileFails()
     QVERIFY(WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5))).isEmpty());
 }
 
+void TestStore::refusedBeforeOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << "no such file";
+    QTest::newRow("directory") << "directory" << "not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("link to a FIFO") << "link to fifo" << "not a regular file";
+    QTest::newRow("WAL database") << "wal" << "WAL mode";
+}
+
+void TestStore::refusedBeforeOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QCOMPARE(::symlink("pipe", name.constData()), 0);
+    } else if (kind == QLatin1String("wal")) {
+        QVERIFY(Fixture::write(path, Fixture::standard()));
+        sqlite3 *writer = nullptr;
+        QCOMPARE(sqlite3_open(name.constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(writer);
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    // A FIFO would block the open forever; what is refused fails at once,
+    // as a missing file does, and says why.
+    QVERIFY(DictionaryStore::openDatabase(name.constData()) == false);
+    QVERIFY(!DictionaryStore::connection());
+    QVERIFY2(DictionaryStore::openError().contains(reason), qPrintable(DictionaryStore::openError()));
+    int rowCount = -1;
+    QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+
+    // A refused file leaves no connection behind, and a good one opens after it.
+    FixtureDatabase db;
+    QVERIFY(db.isOpen());
+    QVERIFY(DictionaryStore::openError().isEmpty());
+}
+
+void TestStore::secondOpenClosesTheFirst()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    const QByteArray path = QFile::encodeName(db.path());
+    QVERIFY(DictionaryStore::openDatabase(path.constData()));
+    const sqlite3_int64 once = sqlite3_memory_used();
+    // A connection with its schema takes tens of kilobytes; kept open, 200 of
+    // them would show as megabytes.
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(DictionaryStore::openDatabase(path.constData()));
+    QVERIFY2(sqlite3_memory_used() - once < 200 * 1024,
+             qPrintable(QString::number(sqlite3_memory_used() - once)));
+    int rowCount = 0;
+    QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+}
+
+void TestStore::connectionRunsOnlyWhatADictionaryNeeds()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    sqlite3 *c = DictionaryStore::connection();
+    const auto runs = [c](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        const bool prepared = sqlite3_prepare_v2(c, sql, -1, &stmt, nullptr) == SQLITE_OK;
+        DictionaryStore::Statement statement(stmt);
+        return prepared && statement.step();
+    };
+    QVERIFY(runs("SELECT 1"));
+    // No extensions, no values beyond the length limit, no second database.
+    QVERIFY(!runs("SELECT load_extension('libm.so.6')"));
+    QVERIFY(!runs("SELECT zeroblob(2000000)"));
+    QVERIFY(runs("SELECT zeroblob(900000)"));
+    QVERIFY(!runs("ATTACH ':memory:' AS other"));
+    QVERIFY(!runs(("SELECT '" + QByteArray(20000, 'x') + "'").constData()));
+    // Views and triggers do not run, and the schema cannot be made writable.
+    QVERIFY(!runs("CREATE TEMP VIEW v AS SELECT 1"));
+    QVERIFY(sqlite3_exec(c, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) != SQLITE_OK
+            || !runs("SELECT 1 FROM sqlite_master WHERE 0"));
+}
+
+void TestStore::deadlineInterruptsAStatement()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                "SELECT count(*) FROM n",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    DictionaryStore::Statement endless(stmt);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const DictionaryStore::Deadline deadline(50);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_INTERRUPT);
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(clock.elapsed() >= 50);
+    // Past its scope the deadline holds no more.
+    sqlite3_reset(stmt);
+    int rowCount = 0;
+    QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+}
+
+void TestStore::shownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("shown");
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("plain") << "cat" << -1 << "cat";
+    QTest::newRow("override dropped") << "gnp\u202E.exe" << -1 << "gnp.exe";
+    QTest::newRow("every embedding and isolate dropped")
+        << "a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i" << -1 << "abcdefghi";
+    QTest::newRow("marks kept") << "a\u200Fb\u061Cc \u0644\u0627" << -1 << "a\u200Fb\u061Cc \u0644\u0627";
+    QTest::newRow("30 combining marks kept") << "e" + QString(30, QChar(0x0301)) << -1 << "e" + QString(30, QChar(0x0301));
+    QTest::newRow("marks beyond 30 dropped") << "e" + QString(31, QChar(0x0301)) + "x" + QString(2, QChar(0x0301)) << -1
+                                             << "e" + QString(30, QChar(0x0301)) + "x" + QString(2, QChar(0x0301));
+    QTest::newRow("bound") << "abcdef" << 4 << "abcd\u2026";
+    QTest::newRow("at the bound") << "abcd" << 4 << "abcd";
+    QTest::newRow("no half pair") << "abc" + pair << 4 << "abc\u2026";
+    QTest::newRow("whole pair at the bound") << "ab" + pair + "z" << 4 << "ab" + pair + "\u2026";
+    QTest::newRow("bound after dropping") << "ab\u202Ecd" << 4 << "abcd";
+}
+
+void TestStore::shownText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(QString, shown);
+    QCOMPARE(DictionaryStore::shownText(text, maxLength), shown);
+}
+
 void TestStore::notADatabase_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -223,7 +378,8 @@ void TestStore::entryStatementReadsTheRow()
     QVERIFY(DictionaryStore::checkDatabase(nullptr));
 
     const EntryKey key = (EntryKey(Fixture::Kotki) << 32) | quint32(Fixture::linkRow(Fixture::Kotki, 3));
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("котки"));
@@ -232,9 +388,8 @@ void TestStore::entryStatementReadsTheRow()
     QCOMPARE(sqlite3_column_int(stmt, 3), 3);
     const qint32 meaningId = sqlite3_column_int(stmt, 4);
     QCOMPARE(meaningId, Fixture::linkRow(Fixture::Kotki, 3));
-    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, meaningId, true), QStringLiteral("мн.ч. от котка"));
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, meaningId, DictionaryStore::MeaningExtent::WholeBuffer), QStringLiteral("мн.ч. от котка"));
     QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
-    sqlite3_finalize(stmt);
 }
 
 void TestStore::entryKeyWithBit31FindsNoRow()
@@ -244,10 +399,10 @@ void TestStore::entryKeyWithBit31FindsNoRow()
     // A links row with rowid 0x80000001 exists, but the key's low half is
     // bound as a signed 32-bit value (negative) and so never reaches it.
     const EntryKey key = (EntryKey(Fixture::Overflow) << 32) | quint32(Fixture::overflowLinkRow);
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QVERIFY(sqlite3_step(stmt) != SQLITE_ROW);
-    sqlite3_finalize(stmt);
 }
 
 void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
@@ -256,12 +411,14 @@ void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     // Word "hob" joined with the link of "cate": the row is whatever the key names.
     const EntryKey key = (EntryKey(Fixture::Hob) << 32) | quint32(Fixture::linkRow(Fixture::Cate, 5));
-    sqlite3_stmt *stmt = DictionaryStore::prepareEntry(key);
+    DictionaryStore::Statement statement = DictionaryStore::prepareEntry(key);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("hob"));
-    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, sqlite3_column_int(stmt, 4), true), QStringLiteral("a dainty food"));
-    sqlite3_finalize(stmt);
+    QCOMPARE(DictionaryStore::columnMeaning(stmt, 5, sqlite3_column_int(stmt, 4),
+                                            DictionaryStore::MeaningExtent::WholeBuffer),
+             QStringLiteral("a dainty food"));
 }
 
 void TestStore::otherDictionaryLinks()
@@ -296,10 +453,9 @@ void TestStore::rejectedMatchTextGivesNoRows()
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     // Not produced by the query builder: FTS5 rejects these when stepping.
     for (const char *match : {"\"cat", "cat AND", "(cat", "nocolumn:cat", ""}) {
-        sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match, 0, 100);
+        DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match, 0, 100);
         QVERIFY2(stmt, match);
-        QVERIFY2(sqlite3_step(stmt) != SQLITE_ROW, match);
-        sqlite3_finalize(stmt);
+        QVERIFY2(!stmt.step(), match);
     }
 }
 
@@ -307,16 +463,16 @@ void TestStore::searchStatementRowsOfInflectedForm()
 {
     FixtureDatabase db;
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch("\"cats\"*", 0, 100);
+    DictionaryStore::Statement statement = DictionaryStore::prepareSearch("\"cats\"*", 0, 100);
+    sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QList<qint32> linkRows;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (statement.step()) {
         QCOMPARE(DictionaryStore::columnText(stmt, 0), QStringLiteral("cats"));
         QCOMPARE(sqlite3_column_int(stmt, 1), qint32(Fixture::Cats));
         QCOMPARE(sqlite3_column_int(stmt, 5), sqlite3_column_int(stmt, 7)); // the base word's meaning
         linkRows.append(sqlite3_column_int(stmt, 7));
     }
-    sqlite3_finalize(stmt);
     std::sort(linkRows.begin(), linkRows.end());
     QCOMPARE(linkRows, (QList<qint32>{Fixture::linkRow(Fixture::Cat, 1), Fixture::linkRow(Fixture::Cat, 5)}));
 }
@@ -331,10 +487,11 @@ void TestStore::steppingErrorEndsTheRows()
     QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
     sqlite3 *writable = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &writable), SQLITE_OK);
-    const QByteArray sql = "ALTER TABLE meanings RENAME TO meaning_rows;"
-                           "CREATE VIEW meanings AS SELECT _id, CASE WHEN _id = "
+    // A column computed on reading (a view would make the file no dictionary).
+    const QByteArray sql = "ALTER TABLE meanings RENAME COLUMN meaning_blob TO raw;"
+                           "ALTER TABLE meanings ADD COLUMN meaning_blob AS (CASE WHEN _id = "
                            + QByteArray::number(Fixture::linkRow(Fixture::Cat, 5))
-                           + " THEN json('not json') ELSE meaning_blob END AS meaning_blob FROM meaning_rows;";
+                           + " THEN abs(-9223372036854775807 - 1) ELSE raw END);";
     QCOMPARE(sqlite3_exec(writable, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(writable);
 

@@ -105,6 +105,8 @@ private slots:
     void linkRowWithBit31FromSearch();
     void overlongMeaningIsCut_data();
     void overlongMeaningIsCut();
+    void entryIsBounded();
+    void pageAsPlainText();
 
 private:
     FixtureDatabase *m_db = nullptr;
@@ -476,21 +478,29 @@ void TestWordPage::overlongMeaningIsCut_data()
     QTest::addColumn<QString>("kept"); // what the meaning ends with, just before the mark
     QTest::addColumn<QString>("gone"); // what comes after the cut
 
+    // Many short lines: cut after the 1024th line.
     QString lines;
     for (int i = 1; lines.size() < 200000; ++i)
         lines += QStringLiteral("line%1\n").arg(i);
-    const qsizetype cut = lines.lastIndexOf(QLatin1Char('\n'), 65536);
-    const QString lastKept = lines.left(cut).section(QLatin1Char('\n'), -1);
-    const QString firstGone = lines.mid(cut + 1).section(QLatin1Char('\n'), 0, 0);
-    QTest::newRow("many lines: cut at a line end") << lines << lastKept + QStringLiteral("\n") << firstGone + QStringLiteral("\n");
+    QTest::newRow("many lines: cut after 1024 lines") << lines << QStringLiteral("\nline1024\n")
+                                                      << QStringLiteral("line1025");
+
+    // Long lines: cut at the last line end within 16,384 units.
+    QString longLines;
+    for (int i = 1; longLines.size() < 200000; ++i)
+        longLines += QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')).repeated(14) + QStringLiteral("\n");
+    const qsizetype cut = longLines.lastIndexOf(QLatin1Char('\n'), 16384);
+    const QString lastKept = longLines.left(cut).section(QLatin1Char('\n'), -1);
+    const QString firstGone = longLines.mid(cut + 1).section(QLatin1Char('\n'), 0, 0);
+    QTest::newRow("long lines: cut at a line end") << longLines << lastKept + QStringLiteral("\n") << firstGone;
 
     QTest::newRow("one long line: cut at the limit")
-        << QString(65536, QLatin1Char('x')) + QStringLiteral("after") << QString(20, QLatin1Char('x')) + QStringLiteral("\n")
+        << QString(16384, QLatin1Char('x')) + QStringLiteral("after") << QString(20, QLatin1Char('x')) + QStringLiteral("\n")
         << QStringLiteral("after");
 
     // A character outside the BMP straddles the limit: it goes whole.
     QTest::newRow("no half character")
-        << QString(65535, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("after")
+        << QString(16383, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("after")
         << QString(20, QLatin1Char('y')) + QStringLiteral("\n") << QString::fromUcs4(U"\U0001F600");
 }
 
@@ -511,6 +521,58 @@ void TestWordPage::overlongMeaningIsCut()
         QVERIFY(!page.at(i).isHighSurrogate() || (i + 1 < page.size() && page.at(i + 1).isLowSurrogate()));
 
     delete m_db; // the other tests read the standard data
+    m_db = new FixtureDatabase;
+    QVERIFY(m_db->isOpen());
+}
+
+// A head word, a transcription and a link count far beyond any real entry
+// are cut, so the page stays small whatever the row holds.
+void TestWordPage::entryIsBounded()
+{
+    Fixture::Data data{{{1, QString(300, QLatin1Char('h')), 0, QString(300, QLatin1Char('t'))}},
+                       {{11, 1, 5, 11, QByteArray("n. long")}}};
+    for (int i = 0; i < 40; ++i)
+        data.entries.append({20 + i, 1, 1 + i % 4, 12, QByteArray("x")});
+    delete m_db;
+    m_db = new FixtureDatabase(data);
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+
+    QStringList links;
+    const QString page = WordPage::build(Fixture::idText(1, 11), &links);
+    QVERIFY(page.contains(QString(256, QLatin1Char('h')) + QStringLiteral("\u2026</h1>")));
+    QVERIFY(page.contains(QStringLiteral("/") + QString(256, QLatin1Char('t')) + QStringLiteral("\u2026/")));
+    QCOMPARE(page.count(QStringLiteral("_36.png")), 32);
+    QCOMPARE(links.size(), 32);
+    const QString text = WordPage::text(Fixture::idText(1, 11));
+    QVERIFY(text.startsWith(QStringLiteral("[English Dictionary]\n") + QString(256, QLatin1Char('h'))
+                            + QStringLiteral("\u2026\n/")));
+    QCOMPARE(text.count(QStringLiteral("lexmere://word?id=")), 32);
+
+    delete m_db;
+    m_db = new FixtureDatabase;
+    QVERIFY(m_db->isOpen());
+}
+
+// The plain-text page comes from the same entry and the same meaning layout
+// as the HTML one; a line feed inside a sense is white space there too.
+void TestWordPage::pageAsPlainText()
+{
+    const Fixture::Data data{{{1, QStringLiteral("sense"), 0, QStringLiteral("s")},
+                              {2, QStringLiteral("other"), 0, QVariant()}},
+                             {{11, 1, 5, 11, QByteArray("I. n.\n1. first sense\nmore of the first sense\n2. two")},
+                              {12, 1, 2, 12, QByteArray("x")}}};
+    delete m_db;
+    m_db = new FixtureDatabase(data);
+    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    QCOMPARE(WordPage::text(Fixture::idText(1, 11)),
+             QStringLiteral("[English Dictionary]\nsense\n/s/\nI.\nn.\n1. first sense more of the first sense\n\n"
+                            "2. two\n\nAlso in:\n  Bulgarian / English: ")
+                 + makeWordLink(1, 12) + QStringLiteral("\n"));
+    QCOMPARE(WordPage::text(Fixture::idText(2, 11)), QStringLiteral("[English Dictionary]\nother\nI.\nn.\n"
+                                                                    "1. first sense more of the first sense\n\n2. two\n"));
+    QCOMPARE(WordPage::text(QStringLiteral("0")), QString());
+
+    delete m_db;
     m_db = new FixtureDatabase;
     QVERIFY(m_db->isOpen());
 }

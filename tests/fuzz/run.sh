@@ -10,7 +10,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:?usage: tests/fuzz/run.sh SECONDS [build directory]}
 build=$(realpath -m "${2:-$src/build-fuzz}")
-targets=(meaning template match page)
+targets=(meaning template match page text)
 
 source "$src/tools/deps.sh"
 lexmere_install_deps clang libclang-rt-dev

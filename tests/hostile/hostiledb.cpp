@@ -5,14 +5,19 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QVariant>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <utime.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 
 namespace Hostile {
@@ -123,6 +128,20 @@ public:
         word(num(id), text(head), num(0), text(transcription));
         link(id, num(id), num(dictionaryId), num(id));
         return meaningRow(num(id), meaning(plainMeaning, qint32(id)));
+    }
+
+    // Words prefix1 to prefixN with one link each, sharing three meanings;
+    // each but the first an inflected form of the first when inflected.
+    Writer &manyWords(const QByteArray &prefix, int count, bool inflected)
+    {
+        exec("BEGIN");
+        for (int i = 1; i <= count; ++i) {
+            word(num(i), text(prefix + QByteArray::number(i)), num(inflected && i > 1 ? 1 : 0), text(""));
+            link(i, num(i), num(1 + i % 5), num(1 + i % 3));
+        }
+        for (int m = 1; m <= 3; ++m)
+            meaningRow(num(m), meaning("n. one of many", m));
+        return exec("COMMIT");
     }
 
 private:
@@ -242,18 +261,24 @@ bool noIndex(const QString &path, QString *error)
     return w.ok();
 }
 
-// words_fts is an ordinary table, so MATCH has nothing to work with.
-bool plainIndex(const QString &path, QString *error)
+// One word, with an index made by indexSql in place of the FTS5 table.
+bool indexOfKind(const QString &path, QString *error, const char *indexSql)
 {
     Writer w(path, error);
     w.exec("CREATE TABLE words(_id, word, inflection_of, transcription);"
-           "CREATE TABLE words_fts(word);"
            "CREATE TABLE links(word_id, dictionary_id, meaning_id);"
-           "CREATE TABLE meanings(_id, meaning_blob);");
+           "CREATE TABLE meanings(_id, meaning_blob);")
+        .exec(indexSql);
     w.insert("INSERT INTO words VALUES (1, 'cat', 0, 'kæt')", {});
     w.insert("INSERT INTO words_fts(rowid, word) VALUES (1, 'cat')", {});
     w.link(1, num(1), num(1), num(1)).meaningRow(num(1), meaning("n. a cat", 1));
     return w.ok();
+}
+
+// words_fts is an ordinary table, so MATCH has nothing to work with.
+bool plainIndex(const QString &path, QString *error)
+{
+    return indexOfKind(path, error, "CREATE TABLE words_fts(word);");
 }
 
 // The index names a module this SQLite does not have.
@@ -335,16 +360,29 @@ bool blobSizes(const QString &path, QString *error)
         w.meaningRow(num(id), size % 2 ? blob(noise(size, quint32(size))) : meaning(QByteArray(size, 'x'), id));
         ++id;
     }
-    // Several megabytes: one of readable structure, one of noise.
+    // Just under the length limit of a value (1,000,000 bytes), of readable
+    // structure, so the page cuts it.
     QByteArray big;
-    for (int i = 1; big.size() < 6 * 1024 * 1024; ++i)
+    for (int i = 1; big.size() < 900 * 1024; ++i)
         big += QByteArray::number(i % 1000) + ". sense \"blobby example\" <b>&</b>\n";
     w.word(num(100), text("blobby"), num(0), text("ˈblɒbi"));
     w.link(100, num(100), num(5), num(100));
     w.meaningRow(num(100), meaning(big, 100));
     w.word(num(101), text("blobnoise"), num(0), text(""));
     w.link(101, num(101), num(2), num(101));
-    w.meaningRow(num(101), blob(noise(5 * 1024 * 1024 + 3, 5)));
+    w.meaningRow(num(101), blob(noise(900 * 1024 + 3, 5)));
+    return w.ok();
+}
+
+// Megabytes beyond the length limit: no statement reads the row, and a
+// search whose plan scans the meanings (no index on them) reads nothing.
+bool beyondLengthLimit(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    w.untypedSchema().entry(1, "huge", "", "n. small");
+    w.word(num(2), text("hugeblob"), num(0), text(""));
+    w.link(2, num(2), num(2), num(2));
+    w.meaningRow(num(2), meaning(QByteArray(5 * 1024 * 1024, 'h'), 2));
     return w.ok();
 }
 
@@ -450,15 +488,7 @@ bool manyRows(const QString &path, QString *error)
            "CREATE TABLE links(_id INTEGER PRIMARY KEY, word_id INTEGER, dictionary_id INTEGER, meaning_id INTEGER);"
            "CREATE TABLE meanings(_id INTEGER PRIMARY KEY, meaning_blob BLOB);"
            "CREATE INDEX links_by_word ON links(word_id);");
-    w.exec("BEGIN");
-    for (int i = 1; i <= 5000; ++i) {
-        w.word(num(i), text("many" + QByteArray::number(i)), num(i > 1 ? 1 : 0), text(""));
-        w.link(i, num(i), num(1 + i % 5), num(1 + i % 3));
-    }
-    for (int m = 1; m <= 3; ++m)
-        w.meaningRow(num(m), meaning("n. one of many", m));
-    w.exec("COMMIT");
-    return w.ok();
+    return w.manyWords("many", 5000, true).ok();
 }
 
 // Left behind by a writer that died: a hot journal that only a writer may
@@ -511,6 +541,150 @@ bool walMode(const QString &path, QString *error)
     return QFile::remove(writerPath);
 }
 
+// The three tables as views: over an endless recursive query, and a
+// meaning of 300 MB of zeros for every row, in a file of a few kilobytes.
+bool endlessView(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    w.exec("CREATE VIEW words AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+           "SELECT i AS _id, 'cat' || i AS word, 0 AS inflection_of, '' AS transcription FROM n;"
+           "CREATE VIRTUAL TABLE words_fts USING fts5(word);"
+           "CREATE TABLE links(word_id, dictionary_id, meaning_id);"
+           "CREATE TABLE meanings(_id, meaning_blob);");
+    w.insert("INSERT INTO words_fts(rowid, word) VALUES (1, 'cat1')", {});
+    w.link(1, num(1), num(1), num(1)).meaningRow(num(1), meaning("n. a cat", 1));
+    return w.ok();
+}
+
+bool zeroBlobView(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    w.untypedSchema().entry(1, "cat", "kæt", "n. a cat").entry(2, "catkin", "", "n. a flower");
+    w.exec("ALTER TABLE meanings RENAME TO meaning_rows;"
+           "CREATE VIEW meanings AS SELECT _id, zeroblob(300000000) AS meaning_blob FROM meaning_rows;");
+    return w.ok();
+}
+
+bool endlessLinks(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    w.untypedSchema().entry(1, "cat", "kæt", "n. a cat");
+    w.exec("DROP TABLE links;"
+           "CREATE VIEW links AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+           "SELECT i AS rowid, 1 AS word_id, 1 AS dictionary_id, 1 AS meaning_id FROM n;");
+    return w.ok();
+}
+
+// The index is a full-text table of another kind than FTS5.
+bool otherVirtualIndex(const QString &path, QString *error)
+{
+    return indexOfKind(path, error, "CREATE VIRTUAL TABLE words_fts USING fts4(word);");
+}
+
+// A sound dictionary without the index of the links: every matching word
+// scans all links, so a search would run for minutes.
+bool noLinksIndex(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    return w.untypedSchema().manyWords("slow", 30000, false).ok();
+}
+
+// A head word and a transcription of almost a megabyte, and a word with
+// 200,000 links.
+bool megaTexts(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    // Typed and indexed like a real database, so that only the texts and the
+    // link count are out of the ordinary.
+    w.exec("CREATE TABLE words(_id INTEGER PRIMARY KEY, word TEXT, inflection_of INTEGER, transcription TEXT);"
+           "CREATE VIRTUAL TABLE words_fts USING fts5(word);"
+           "CREATE TABLE links(_id INTEGER PRIMARY KEY, word_id INTEGER, dictionary_id INTEGER, meaning_id INTEGER);"
+           "CREATE TABLE meanings(_id INTEGER PRIMARY KEY, meaning_blob BLOB);"
+           "CREATE INDEX links_by_word ON links(word_id, dictionary_id, meaning_id);");
+    w.exec("BEGIN");
+    w.entry(1, "megaword" + QByteArray(990000, 'w'), "ˈmɛɡə", "n. a long word", 5);
+    w.entry(2, "megatranscription", QByteArray(990000, 'a'), "n. a long transcription", 1);
+    w.entry(3, "megalinks", "", "n. a word everywhere", 2);
+    for (int i = 0; i < 200000; ++i)
+        w.link(10 + i, num(3), num(1 + i % 5), num(3));
+    w.exec("COMMIT");
+    return w.ok();
+}
+
+// Terminal escapes, bidi controls, tabs and line breaks in every text column.
+bool controlCharacters(const QString &path, QString *error)
+{
+    Writer w(path, error);
+    w.untypedSchema();
+    w.entry(1, "ctrl\x1b[2J\x1b[H clear", "\x1b]0;pwned title\x07",
+            "1. \x1b]52;c;aGVsbG8=\x07 clipboard\n2. \x1b]8;;http://example.invalid/\x1b\\hidden link\x1b]8;;\x1b\\", 5);
+    w.entry(2, "ctrl\ttab\nforged\tEnglish Dictionary\tfake\tlexmere://word?id=100000001", "a\rb\x7f\xc2\x9b" "2J",
+            "bell\x07 back\x08 \x0b\x0c next\xc2\x85line \xe2\x80\xa8separator,\ttab", 1);
+    w.entry(3, "ctrlbidi \xe2\x80\xae" "exe.png", "\xe2\x81\xa7rtl\xe2\x81\xa9 \xe2\x80\xab" "embedded",
+            "I. n.\n1. \xe2\x80\xae" "desrever\xe2\x80\xac and \xe2\x80\x8f marks \"\xe2\x80\xad" "example\xe2\x81\xa6\"", 2);
+    w.link(4, num(1), num(2), num(2));
+    return w.ok();
+}
+
+bool fifo(const QString &path, QString *error)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
+// A character device of the kind of /dev/zero: endless zeros. Making one
+// needs privileges; without them the name is /dev/zero itself, by a link.
+bool device(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0
+        || (errno == EPERM && ::symlink("/dev/zero", name.constData()) == 0))
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
+bool linkToDevZero(const QString &path, QString *error)
+{
+    if (::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
+bool directory(const QString &path, QString *error)
+{
+    if (QDir().mkdir(path))
+        return true;
+    *error = QStringLiteral("cannot make the directory");
+    return false;
+}
+
+// content-all.db a symbolic link to a file of the given kind beside it.
+template <bool (*Target)(const QString &, QString *)>
+bool symlinkTo(const QString &path, QString *error)
+{
+    const QString target = path + QStringLiteral(".target");
+    if (!Target(target, error))
+        return false;
+    if (::symlink("content-all.db.target", QFile::encodeName(path).constData()) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
+bool walModeReadOnlyDirectory(const QString &path, QString *error)
+{
+    if (!walMode(path, error))
+        return false;
+    if (::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0555) == 0)
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
+}
+
 } // namespace
 
 const QList<Case> &cases()
@@ -530,6 +704,7 @@ const QList<Case> &cases()
         {"wrong column types", wrongTypes, {"cat", "42", "one"}, true, true},
         {"nulls everywhere", nullsEverywhere, {"cat", "a"}, true, true},
         {"blobs of 0 bytes, odd lengths, megabytes", blobSizes, {"blob", "blobby", "blobnoise"}, true, true},
+        {"a meaning beyond the length limit", beyondLengthLimit, {"huge", "hugeblob"}, true, false},
         {"ids at the 32-bit limits", idLimits, {"limit", "limitseven"}, true, true},
         {"html everywhere", htmlEverywhere, {"script", "img", "<", "<script", "&"}, true, true},
         {"template markers", templateMarkers, {"template", "<!--template:meaning|-->", "-->", "|"}, true, true},
@@ -538,7 +713,23 @@ const QList<Case> &cases()
         {"tangled links", tangledLinks, {"loop"}, true, true},
         {"more rows than read", manyRows, {"many", "many4999"}, true, true},
         {"hot journal", hotJournal, {"journal"}, false, false},
-        {"WAL mode", walMode, {"wal", "walrus"}, true, true},
+        {"WAL mode", walMode, {"wal", "walrus"}, false, false, false},
+        {"WAL mode, read-only directory", walModeReadOnlyDirectory, {"walrus"}, false, false, false},
+        {"words a view of an endless query", endlessView, {"cat", "c"}, false, false},
+        {"meanings a view of 300 MB zero blobs", zeroBlobView, {"cat"}, false, false},
+        {"links a view of an endless query", endlessLinks, {"cat"}, false, false},
+        {"index of another full-text kind", otherVirtualIndex, {"cat"}, false, false},
+        {"no index of the links", noLinksIndex, {"slow", "slow1"}, true, false},
+        {"megabyte head word, transcription, link count", megaTexts,
+         {"megalinks", "megaword", "megatranscription", "mega"}, true, true},
+        {"control and bidi characters in every text", controlCharacters, {"ctrl", "ctrlbidi"}, true, true},
+        {"a FIFO", fifo, {"a"}, false, false, false},
+        {"a character device", device, {"a"}, false, false, false},
+        {"a directory", directory, {"a"}, false, false, false},
+        {"a symbolic link to a FIFO", symlinkTo<fifo>, {"a"}, false, false, false},
+        {"a symbolic link to a device", linkToDevZero, {"a"}, false, false, false},
+        {"a symbolic link to a directory", symlinkTo<directory>, {"a"}, false, false, false},
+        {"a symbolic link to a WAL database", symlinkTo<walMode>, {"walrus"}, false, false, false},
     };
     return all;
 }
@@ -578,19 +769,25 @@ QStringList edgeIdTexts()
 Snapshot snapshot(const QString &dir)
 {
     Snapshot files;
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot
+                                                          | QDir::Hidden);
     for (const QFileInfo &info : entries) {
         FileState state;
-        QFile file(info.filePath());
-        if (file.open(QIODevice::ReadOnly)) {
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            hash.addData(&file);
-            state.sha256 = hash.result();
-        }
+        const QByteArray name = QFile::encodeName(info.filePath());
         struct stat st {};
-        if (::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0) {
+        // The entry itself: a link is not followed, and only a regular file
+        // is read (opening a FIFO would wait for a writer).
+        if (::lstat(name.constData(), &st) == 0) {
             state.size = qint64(st.st_size);
             state.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            QFile file(info.filePath());
+            if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly)) {
+                QCryptographicHash hash(QCryptographicHash::Sha256);
+                hash.addData(&file);
+                state.sha256 = hash.result();
+            } else if (S_ISLNK(st.st_mode)) {
+                state.sha256 = QFile::encodeName(info.symLinkTarget());
+            }
         }
         files.insert(info.fileName(), state);
     }
@@ -599,11 +796,12 @@ Snapshot snapshot(const QString &dir)
 
 bool ageFiles(const QString &dir)
 {
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot
+                                                          | QDir::Hidden);
     for (const QFileInfo &info : entries) {
-        // 3 February 2001, 04:05:06 UTC.
-        const struct utimbuf times {981173106, 981173106};
-        if (::utime(QFile::encodeName(info.filePath()).constData(), &times) != 0)
+        // 3 February 2001, 04:05:06 UTC; the entry itself, not what a link names.
+        const struct timespec times[2] = {{981173106, 0}, {981173106, 0}};
+        if (::utimensat(AT_FDCWD, QFile::encodeName(info.filePath()).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
     }
     return true;
@@ -632,16 +830,39 @@ void addCaseRows()
         QTest::newRow(hostile.name) << QByteArray(hostile.name);
 }
 
-void checkUnchanged(const QString &dir, const Snapshot &before, bool queried)
+void checkUnchanged(const QString &dir, const Snapshot &before)
 {
     const Snapshot after = snapshot(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(after.value(QStringLiteral("content-all.db")) == before.value(QStringLiteral("content-all.db")));
-    if (queried)
-        QEXPECT_FAIL("WAL mode",
-                     "SQLite's WAL index: a read-only connection to a WAL database creates its -shm file "
-                     "(and an empty -wal) beside it; the database file itself stays untouched",
-                     Continue);
     QVERIFY2(difference(before, after).isEmpty(), qPrintable(difference(before, after)));
+}
+
+QString rawControl(const QByteArray &output, bool tabsAllowed)
+{
+    const QString text = QString::fromUtf8(output);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == '\n' || (c == '\t' && tabsAllowed))
+            continue;
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f
+            || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+            return QStringLiteral("U+%1 at %2 in: %3")
+                .arg(uint(c), 4, 16, QLatin1Char('0'))
+                .arg(i)
+                .arg(text.mid(qMax<qsizetype>(0, i - 40), 80));
+    }
+    return QString();
+}
+
+QString bidiControl(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+            return QStringLiteral("U+%1 at %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(i);
+    }
+    return QString();
 }
 
 } // namespace Hostile

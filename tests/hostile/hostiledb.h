@@ -23,6 +23,8 @@ struct Case {
     bool readable;
     // Searching the first text finds hits whose pages can be shown.
     bool hasPages;
+    // openDatabase accepts it (false for what is no regular file and for WAL).
+    bool opens = true;
 };
 
 const QList<Case> &cases();
@@ -57,8 +59,19 @@ QString difference(const Snapshot &before, const Snapshot &after);
 
 // Test helpers for data-driven tests over every case (column "name").
 void addCaseRows();
-// Fails the current test when dir differs from before. queried: the database
-// was read, so a WAL database has its index files beside it (expected).
-void checkUnchanged(const QString &dir, const Snapshot &before, bool queried);
+// Fails the current test when dir differs from before; then makes dir
+// writable again (a case may have made it read-only) so it can be removed.
+void checkUnchanged(const QString &dir, const Snapshot &before);
+
+// Where output meant for a terminal carries a character raw that it must
+// not: a control character other than a line feed (and other than a tab when
+// tabs are allowed), a C1 control, a bidi control or a line or paragraph
+// separator. Empty when there is none.
+QString rawControl(const QByteArray &output, bool tabsAllowed);
+// Where shown text holds a bidi override, embedding or isolate control.
+QString bidiControl(const QString &text);
+// A guard against a hang, far beyond any deadline of the engine (and slow
+// enough for a sanitized build): one search, page or window step.
+inline constexpr int operationMs = 5000;
 
 } // namespace Hostile

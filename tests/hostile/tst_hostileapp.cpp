@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
@@ -110,46 +111,65 @@ void HostileWindowTest::window()
     QVERIFY(prepare(dir, path, hostile));
     const Hostile::Snapshot before = Hostile::snapshot(dir.path());
 
-    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+    QCOMPARE(DictionaryStore::openDatabase(QFile::encodeName(path).constData()), hostile->opens);
     {
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         WindowDriver driver(&window);
+        // Each step, typing a whole text key by key included, is done and
+        // painted well within the guard: the window never stops answering.
+        QElapsedTimer clock;
+        const auto step = [&](const QString &what) {
+            clock.start();
+            const bool done = driver.step(what);
+            window.repaint();
+            QCoreApplication::processEvents();
+            if (clock.elapsed() >= Hostile::operationMs)
+                qWarning("%s took %lld ms", qPrintable(what.left(80)), clock.elapsed());
+            return done && clock.elapsed() < Hostile::operationMs;
+        };
         int pagesShown = 0;
         for (const QString &text : hostile->searches) {
-            QVERIFY(driver.step(QStringLiteral("clear")));
-            QVERIFY(driver.step(QStringLiteral("type:") + text));
+            QVERIFY(step(QStringLiteral("clear")));
+            QVERIFY(step(QStringLiteral("type:") + text));
             // The list shows what the engine finds, no more and no less.
             int rowCount = 0;
             const QList<SearchHit> hits = searchWords(text, rowCount, driver.modeCombo->currentIndex());
             QStringList words;
             for (const SearchHit &hit : hits)
                 words << hit.word;
-            QCOMPARE(driver.hitTitles(), words);
-            for (int i = 0; i < qMin(3, int(hits.size())); ++i) {
-                QVERIFY(driver.step(QStringLiteral("clear")));
-                QVERIFY(driver.step(QStringLiteral("type:") + text));
-                QVERIFY(driver.step(QStringLiteral("open:%1").arg(i)));
+            // A search cut by its deadline may read more or fewer rows another time.
+            if (hostile->name != QByteArray("no index of the links"))
+                QCOMPARE(driver.hitTitles(), words);
+            for (const QString &title : driver.hitTitles())
+                QVERIFY2(Hostile::bidiControl(title).isEmpty(), qPrintable(Hostile::bidiControl(title)));
+            const int shownHits = int(driver.hitTitles().size());
+            for (int i = 0; i < qMin(3, shownHits); ++i) {
+                QVERIFY(step(QStringLiteral("clear")));
+                QVERIFY(step(QStringLiteral("type:") + text));
+                QVERIFY(step(QStringLiteral("open:%1").arg(i)));
                 // A page that cannot be built leaves the screen as it was.
                 if (!driver.view().startsWith(QLatin1String("word:")))
                     continue;
                 ++pagesShown;
                 const QString stray = strayInDocument(driver.browser->document());
                 QVERIFY2(stray.isEmpty(), qPrintable(stray));
+                const QString bidi = Hostile::bidiControl(driver.browser->document()->toPlainText());
+                QVERIFY2(bidi.isEmpty(), qPrintable(bidi));
             }
         }
         if (hostile->hasPages)
             QVERIFY(pagesShown > 0);
         // Back through the pages seen, to the start page.
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(driver.step(QStringLiteral("back")));
+            QVERIFY(step(QStringLiteral("back")));
             if (driver.view().startsWith(QLatin1String("word:")))
                 QVERIFY(strayInDocument(driver.browser->document()).isEmpty());
         }
     }
     DictionaryStore::closeDatabase();
-    Hostile::checkUnchanged(dir.path(), before, true);
+    Hostile::checkUnchanged(dir.path(), before);
 }
 
 // The real executable, answered by the window tests' probe, which closes its
@@ -177,10 +197,11 @@ void HostileWindowTest::application()
     QVERIFY(process.waitForFinished(120000));
     const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY2(err.contains("probe|window|"), err.constData());
-    QVERIFY2(!err.contains("probe|box|"), err.constData());
-    Hostile::checkUnchanged(dir.path(), before, false);
+    // What cannot be opened ends the start with the message, at once.
+    QCOMPARE(process.exitCode(), hostile->opens ? 0 : 1);
+    QVERIFY2(err.contains("probe|window|") == hostile->opens, err.constData());
+    QVERIFY2(err.contains("probe|box|") != hostile->opens, err.constData());
+    Hostile::checkUnchanged(dir.path(), before);
 }
 
 void HostileWindowTest::damagedSettings_data()

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -98,17 +99,26 @@ void HostileDatabaseTest::engine()
     QVERIFY(prepare(dir, path, hostile));
     const Hostile::Snapshot before = Hostile::snapshot(dir.path());
 
-    // Opening reads nothing yet, so it succeeds for every file that exists.
-    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+    // Opening reads nothing yet, so it succeeds for every regular file that
+    // is no WAL database; what is refused fails as a missing file does.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(DictionaryStore::openDatabase(QFile::encodeName(path).constData()), hostile->opens);
+    QVERIFY(clock.elapsed() < Hostile::operationMs);
+    QCOMPARE(DictionaryStore::openError().isEmpty(), hostile->opens);
+    QCOMPARE(bool(DictionaryStore::connection()), hostile->opens);
     QString problem;
     QCOMPARE(DictionaryStore::checkDatabase(&problem), hostile->readable);
+    QCOMPARE(problem.isEmpty(), hostile->readable);
 
     QStringList links;
     int firstHits = -1;
     for (const QString &text : hostile->searches) {
         for (int mode : {0, 1, 2, -1, 7}) {
             int rowCount = -1;
+            clock.start();
             const QList<SearchHit> hits = searchWords(text, rowCount, mode);
+            QVERIFY2(clock.elapsed() < Hostile::operationMs, qPrintable(text));
             QCOMPARE(rowCount, int(hits.size()));
             QVERIFY(rowCount <= 100);
             if (firstHits < 0)
@@ -117,6 +127,11 @@ void HostileDatabaseTest::engine()
                 QVERIFY2(wordLinkForm().match(hit.link).hasMatch(), qPrintable(hit.link));
                 QVERIFY(hit.preview.size() <= 163);
                 QVERIFY(!hit.preview.contains(QLatin1Char('\n')) && !hit.preview.contains(QLatin1Char('\r')));
+                QVERIFY(hit.word.size() <= DictionaryStore::headWordLength + 1);
+                for (const QString &shown : {hit.word, hit.preview}) {
+                    QVERIFY2(Hostile::bidiControl(shown).isEmpty(), qPrintable(Hostile::bidiControl(shown)));
+                    QVERIFY(shown.isEmpty() || !shown.back().isHighSurrogate());
+                }
                 if (links.size() < 60 && !links.contains(hit.link))
                     links << hit.link;
             }
@@ -133,7 +148,11 @@ void HostileDatabaseTest::engine()
     int shown = 0;
     for (const QString &id : ids) {
         QStringList dictionaryLinks;
+        clock.start();
         const QString page = WordPage::build(id, &dictionaryLinks);
+        const QString text = WordPage::text(id);
+        QVERIFY2(clock.elapsed() < Hostile::operationMs, qPrintable(id));
+        QCOMPARE(text.isEmpty(), page.isEmpty());
         if (page.isEmpty()) {
             QVERIFY(dictionaryLinks.isEmpty());
             continue;
@@ -141,6 +160,13 @@ void HostileDatabaseTest::engine()
         ++shown;
         const QString stray = MarkupCheck::strayInPage(page);
         QVERIFY2(stray.isEmpty(), qPrintable(id + QLatin1String(": ") + stray));
+        QVERIFY2(Hostile::bidiControl(page).isEmpty(), qPrintable(id + QLatin1String(": ") + Hostile::bidiControl(page)));
+        QVERIFY2(Hostile::bidiControl(text).isEmpty(), qPrintable(id + QLatin1String(": ") + Hostile::bidiControl(text)));
+        // Bounded whatever the entry holds: the meaning, the head word, the
+        // transcription and the links of a page.
+        QVERIFY2(page.size() < 1000000, qPrintable(id));
+        QVERIFY(dictionaryLinks.size() <= DictionaryStore::pageLinks);
+        QVERIFY(page.count(QLatin1String("_36.png")) <= DictionaryStore::pageLinks);
         for (const QString &link : dictionaryLinks)
             QVERIFY2(wordLinkForm().match(link).hasMatch(), qPrintable(link));
     }
@@ -149,13 +175,14 @@ void HostileDatabaseTest::engine()
 
     // Every statement of ours was finalised, whatever went wrong while
     // stepping (the full-text module keeps statements of its own).
-    for (sqlite3_stmt *stmt = sqlite3_next_stmt(DictionaryStore::connection(), nullptr); stmt;
+    sqlite3 *db = DictionaryStore::connection();
+    for (sqlite3_stmt *stmt = db ? sqlite3_next_stmt(db, nullptr) : nullptr; stmt;
          stmt = sqlite3_next_stmt(DictionaryStore::connection(), stmt)) {
         const QByteArray sql = sqlite3_sql(stmt);
         QVERIFY2(!sql.startsWith("SELECT words.") && !sql.startsWith("SELECT word_id"), sql.constData());
     }
     DictionaryStore::closeDatabase();
-    Hostile::checkUnchanged(dir.path(), before, true);
+    Hostile::checkUnchanged(dir.path(), before);
 }
 
 void HostileDatabaseTest::lookup()
@@ -194,6 +221,21 @@ void HostileDatabaseTest::lookup()
         QVERIFY2(run.exitCode >= 0 && run.exitCode <= 2, qPrintable(what + QLatin1String(": ") + run.err));
         if (!hostile->readable)
             QCOMPARE(run.exitCode, 2);
+        // Nothing from the file reaches the terminal raw; only the hit list
+        // has tabs, exactly three per row, one row per line.
+        const bool hitList = i > 0 && !what.contains(QLatin1String("--page"));
+        const QString rawOut = Hostile::rawControl(run.out, hitList);
+        QVERIFY2(rawOut.isEmpty(), qPrintable(what + QLatin1String(": ") + rawOut));
+        const QString rawErr = Hostile::rawControl(run.err, false);
+        QVERIFY2(rawErr.isEmpty(), qPrintable(what + QLatin1String(": ") + rawErr));
+        if (hitList) {
+            for (const QByteArray &line : run.out.split('\n')) {
+                if (!line.isEmpty())
+                    QVERIFY2(line.count('\t') == 3
+                                 && wordLinkForm().match(QString::fromUtf8(line.split('\t').last())).hasMatch(),
+                             line.constData());
+            }
+        }
         if (run.exitCode == 2) {
             // One line that says what is wrong, and nothing on the output.
             QVERIFY2(run.err.startsWith("lexmere-lookup: ") && run.err.count('\n') == 1, run.err.constData());
@@ -206,7 +248,16 @@ void HostileDatabaseTest::lookup()
     }
     if (hostile->hasPages)
         QCOMPARE(json.exitCode, 0);
-    Hostile::checkUnchanged(dir.path(), before, true);
+    if (json.exitCode == 0) {
+        // The JSON is whole, every string escaped as JSON escapes it.
+        QJsonParseError error{};
+        const QJsonArray hits = QJsonDocument::fromJson(json.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QVERIFY(!hits.isEmpty() && hits.size() <= 100);
+        for (const QJsonValue &hit : hits)
+            QVERIFY(wordLinkForm().match(hit.toObject().value(QStringLiteral("link")).toString()).hasMatch());
+    }
+    Hostile::checkUnchanged(dir.path(), before);
 }
 
 QTEST_GUILESS_MAIN(HostileDatabaseTest)

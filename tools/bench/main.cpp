@@ -68,11 +68,8 @@ double bareStatementOnce(const QString &text, int mode)
 {
     const Clock::time_point start = Clock::now();
     const QByteArray match = buildMatchExpression(text);
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match.constData(), mode, 100);
-    if (stmt) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(stmt);
+    DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match.constData(), mode, 100);
+    while (stmt.step()) {
     }
     return millisecondsSince(start);
 }
@@ -103,14 +100,16 @@ QString keyOf(const QString &link)
 QStringList column(const char *sql, int dictionaryId = 0)
 {
     QStringList out;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(DictionaryStore::connection(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
         return out;
+    }
+    DictionaryStore::Statement stmt(raw);
     if (dictionaryId)
-        sqlite3_bind_int(stmt, 1, dictionaryId);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        out.append(DictionaryStore::columnText(stmt, 0));
-    sqlite3_finalize(stmt);
+        sqlite3_bind_int(raw, 1, dictionaryId);
+    while (stmt.step())
+        out.append(DictionaryStore::columnText(raw, 0));
     return out;
 }
 

@@ -18,10 +18,11 @@ inline QStringList searchRows(const QString &text, int mode)
 {
     QStringList rows;
     const QByteArray match = buildMatchExpression(text);
-    sqlite3_stmt *stmt = DictionaryStore::prepareSearch(match.constData(), mode, 100);
-    if (!stmt)
+    DictionaryStore::Statement statement = DictionaryStore::prepareSearch(match.constData(), mode, 100);
+    if (!statement)
         return {QStringLiteral("no statement")};
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    sqlite3_stmt *stmt = statement.get();
+    while (statement.step()) {
         rows.append(QStringLiteral("%1|%2|%3|%4|%5")
                         .arg(DictionaryStore::columnText(stmt, 0))
                         .arg(sqlite3_column_int(stmt, 1))
@@ -29,7 +30,6 @@ inline QStringList searchRows(const QString &text, int mode)
                         .arg(sqlite3_column_int(stmt, 5))
                         .arg(sqlite3_column_int(stmt, 7)));
     }
-    sqlite3_finalize(stmt);
     return rows;
 }
 
@@ -37,16 +37,18 @@ inline QStringList searchRows(const QString &text, int mode)
 inline QSet<qint32> entriesOf(const QString &word)
 {
     QSet<qint32> out;
-    sqlite3_stmt *stmt = nullptr;
+    sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(DictionaryStore::connection(),
                            "SELECT links.rowid FROM words JOIN links ON links.word_id = words._id WHERE words.word = ?1",
-                           -1, &stmt, nullptr) == SQLITE_OK) {
-        const QByteArray utf8 = word.toUtf8();
-        sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            out.insert(sqlite3_column_int(stmt, 0));
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return out;
     }
-    sqlite3_finalize(stmt);
+    DictionaryStore::Statement stmt(raw);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(raw, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+    while (stmt.step())
+        out.insert(sqlite3_column_int(raw, 0));
     return out;
 }
 

@@ -55,11 +55,6 @@ public:
     sqlite3 *handle = nullptr;
 };
 
-struct StatementGuard {
-    sqlite3_stmt *stmt;
-    ~StatementGuard() { sqlite3_finalize(stmt); }
-};
-
 void bindText(sqlite3_stmt *stmt, int index, const QByteArray &text)
 {
     if (text.isEmpty())
@@ -151,14 +146,14 @@ bool pruneShortPrefixes(Db &db, const std::vector<unsigned> &ownDictionaries, co
         return false;
     std::unordered_map<std::string, std::vector<qint32>> rowsOf;
     {
-        StatementGuard scan{db.prepare("SELECT term, doc FROM temp.words_vocab", error)};
-        if (!scan.stmt)
+        const DictionaryStore::Statement scan{db.prepare("SELECT term, doc FROM temp.words_vocab", error)};
+        if (!scan.get())
             return false;
         int rc;
-        while ((rc = sqlite3_step(scan.stmt)) == SQLITE_ROW) {
-            const std::string term(reinterpret_cast<const char *>(sqlite3_column_text(scan.stmt, 0)),
-                                   size_t(sqlite3_column_bytes(scan.stmt, 0)));
-            const qint32 rowid = sqlite3_column_int(scan.stmt, 1);
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            const std::string term(reinterpret_cast<const char *>(sqlite3_column_text(scan.get(), 0)),
+                                   size_t(sqlite3_column_bytes(scan.get(), 0)));
+            const qint32 rowid = sqlite3_column_int(scan.get(), 1);
             for (int length = 1; length <= shortPrefixMax; ++length) {
                 const int bytes = bytesOfChars(term, length);
                 if (bytes < 0)
@@ -209,8 +204,8 @@ bool pruneShortPrefixes(Db &db, const std::vector<unsigned> &ownDictionaries, co
     }
     prefixes.clear();
 
-    StatementGuard remove{db.prepare("INSERT INTO words_fts(words_fts, rowid, word) VALUES('delete', ?1, ?2)", error)};
-    if (!remove.stmt)
+    const DictionaryStore::Statement remove{db.prepare("INSERT INTO words_fts(words_fts, rowid, word) VALUES('delete', ?1, ?2)", error)};
+    if (!remove.get())
         return false;
     for (auto &[row, list] : pruned) {
         // One command per row, naming only the longest prefixes: each delete also
@@ -226,9 +221,9 @@ bool pruneShortPrefixes(Db &db, const std::vector<unsigned> &ownDictionaries, co
             text += list[i];
         }
         *removed += qint64(list.size());
-        sqlite3_bind_int(remove.stmt, 1, row);
-        sqlite3_bind_text(remove.stmt, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        if (!db.step(remove.stmt, error))
+        sqlite3_bind_int(remove.get(), 1, row);
+        sqlite3_bind_text(remove.get(), 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        if (!db.step(remove.get(), error))
             return false;
     }
     return true;
@@ -383,22 +378,22 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
 
         bool ok = true;
         {
-            StatementGuard insertWord{db.prepare("INSERT INTO words VALUES(?1, ?2, ?3, ?4)", error)};
-            StatementGuard insertToken{db.prepare("INSERT INTO words_fts(rowid, word) VALUES(?1, ?2)", error)};
-            StatementGuard insertMeaning{db.prepare("INSERT INTO meanings VALUES(?1, ?2)", error)};
-            StatementGuard insertLink{db.prepare("INSERT INTO links VALUES(?1, ?2, ?3, ?4)", error)};
-            ok = insertWord.stmt && insertToken.stmt && insertMeaning.stmt && insertLink.stmt;
+            const DictionaryStore::Statement insertWord{db.prepare("INSERT INTO words VALUES(?1, ?2, ?3, ?4)", error)};
+            const DictionaryStore::Statement insertToken{db.prepare("INSERT INTO words_fts(rowid, word) VALUES(?1, ?2)", error)};
+            const DictionaryStore::Statement insertMeaning{db.prepare("INSERT INTO meanings VALUES(?1, ?2)", error)};
+            const DictionaryStore::Statement insertLink{db.prepare("INSERT INTO links VALUES(?1, ?2, ?3, ?4)", error)};
+            ok = insertWord.get() && insertToken.get() && insertMeaning.get() && insertLink.get();
 
             for (size_t i = 0; ok && i < rows.size(); ++i) {
                 const qint32 id = qint32(i + 1);
                 const QByteArray word = rows[i].word.toUtf8();
-                sqlite3_bind_int(insertWord.stmt, 1, id);
-                bindText(insertWord.stmt, 2, word);
-                sqlite3_bind_int(insertWord.stmt, 3, inflectionOf[size_t(id)]);
-                bindText(insertWord.stmt, 4, collection.transcription(rows[i].word).toUtf8());
-                sqlite3_bind_int(insertToken.stmt, 1, id);
-                bindText(insertToken.stmt, 2, texts[i].toUtf8());
-                ok = db.step(insertWord.stmt, error) && db.step(insertToken.stmt, error);
+                sqlite3_bind_int(insertWord.get(), 1, id);
+                bindText(insertWord.get(), 2, word);
+                sqlite3_bind_int(insertWord.get(), 3, inflectionOf[size_t(id)]);
+                bindText(insertWord.get(), 4, collection.transcription(rows[i].word).toUtf8());
+                sqlite3_bind_int(insertToken.get(), 1, id);
+                bindText(insertToken.get(), 2, texts[i].toUtf8());
+                ok = db.step(insertWord.get(), error) && db.step(insertToken.get(), error);
             }
 
             // One link and one meaning per entry, in word order; the link's row id
@@ -415,13 +410,13 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
                     scrambled.assign(size_t(text.size()) + 1, 0);
                     DictionaryStore::decodeMeaningBlob(reinterpret_cast<const unsigned char *>(text.constData()),
                                                        int(text.size()), scrambled.data(), next);
-                    sqlite3_bind_int(insertMeaning.stmt, 1, next);
-                    sqlite3_bind_blob(insertMeaning.stmt, 2, scrambled.data(), int(text.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_int(insertLink.stmt, 1, next);
-                    sqlite3_bind_int(insertLink.stmt, 2, id);
-                    sqlite3_bind_int(insertLink.stmt, 3, d);
-                    sqlite3_bind_int(insertLink.stmt, 4, next);
-                    ok = db.step(insertMeaning.stmt, error) && db.step(insertLink.stmt, error);
+                    sqlite3_bind_int(insertMeaning.get(), 1, next);
+                    sqlite3_bind_blob(insertMeaning.get(), 2, scrambled.data(), int(text.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_int(insertLink.get(), 1, next);
+                    sqlite3_bind_int(insertLink.get(), 2, id);
+                    sqlite3_bind_int(insertLink.get(), 3, d);
+                    sqlite3_bind_int(insertLink.get(), 4, next);
+                    ok = db.step(insertMeaning.get(), error) && db.step(insertLink.get(), error);
                     ++report->entries[d - 1];
                 }
             }

@@ -1,17 +1,17 @@
 // Terminal lookup on the same engine as the window: the same hits in the
 // same order, and the word page as HTML or as plain text.
 #include "links/links.h"
+#include "page/terminaltext.h"
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -19,49 +19,6 @@
 namespace {
 
 enum Exit { Found = 0, NothingFound = 1, Failure = 2 };
-
-// Readable text from a word page: line breaks kept, links to the other
-// dictionaries named, tags dropped, entities decoded.
-QString pageToText(QString html)
-{
-    static const QRegularExpression otherDictionary(
-        QStringLiteral("<a href=\"([^\"]*)\"><img src=\"qrc:/assets/dict(\\d)_36.png\" /></a>&nbsp;"));
-    QString others;
-    for (auto it = otherDictionary.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        others += QStringLiteral("  %1: %2\n").arg(DictionaryStore::dictionaryName(m.captured(2).toInt()), m.captured(1));
-    }
-    html.remove(otherDictionary);
-
-    static const QRegularExpression icon(QStringLiteral("<img [^>]*src=\"qrc:/assets/dict(\\d)_48.png\"[^>]*>"));
-    const auto iconMatch = icon.match(html);
-    const QString dictionary =
-        iconMatch.hasMatch() ? DictionaryStore::dictionaryName(iconMatch.captured(1).toInt()) : QString();
-
-    static const QRegularExpression comment(QStringLiteral("<!--.*?-->"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>|</h1>|</p>"));
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression blankRuns(QStringLiteral("\n{3,}"));
-    html.remove(comment);
-    html.remove(QLatin1Char('\n')); // source line breaks are not text breaks in HTML
-    html.replace(lineBreak, QStringLiteral("\n"));
-    html.remove(tag);
-    html.replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    html.replace(blankRuns, QStringLiteral("\n\n"));
-
-    QString text;
-    if (!dictionary.isEmpty())
-        text += QLatin1Char('[') + dictionary + QLatin1String("]\n");
-    text += html.trimmed() + QLatin1Char('\n');
-    if (!others.isEmpty())
-        text += QLatin1String("\nAlso in:\n") + others;
-    return text;
-}
 
 int modeFromName(const QString &name, bool *ok)
 {
@@ -107,7 +64,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const auto fail = [&err](const QString &message) {
-        err << "lexmere-lookup: " << message << '\n';
+        // SQLite's messages can quote the file's schema.
+        err << "lexmere-lookup: " << TerminalText::escaped(message) << '\n';
         return int(Failure);
     };
 
@@ -121,9 +79,8 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("unknown mode '%1': use all, english or bulgarian").arg(parser.value(modeOption)));
 
     const QString path = parser.isSet(dbOption) ? parser.value(dbOption) : DictionaryStore::databasePath();
-    if (!DictionaryStore::openDatabase(path.toUtf8().constData()))
-        return fail(QStringLiteral("cannot open database %1: %2")
-                        .arg(path, QFileInfo::exists(path) ? QStringLiteral("not readable") : QStringLiteral("no such file")));
+    if (!DictionaryStore::openDatabase(QFile::encodeName(path).constData()))
+        return fail(QStringLiteral("cannot open database %1: %2").arg(path, DictionaryStore::openError()));
     QString problem;
     if (!DictionaryStore::checkDatabase(&problem)) {
         DictionaryStore::closeDatabase();
@@ -135,9 +92,11 @@ int main(int argc, char *argv[])
         QString id = parser.value(pageOption);
         if (id.startsWith(QLatin1String(Links::wordPrefix)))
             id = id.mid(int(sizeof(Links::wordPrefix)) - 1);
-        const QString page = WordPage::build(id);
+        // The HTML escapes the database's markup characters but may carry its
+        // control characters; both forms are made safe for the terminal.
+        const QString page = parser.isSet(htmlOption) ? WordPage::build(id) : WordPage::text(id);
         if (!page.isEmpty()) {
-            out << (parser.isSet(htmlOption) ? page : pageToText(page));
+            out << TerminalText::escaped(page, TerminalText::LineFeeds::Kept);
             status = Found;
         }
     } else {
@@ -153,11 +112,13 @@ int main(int argc, char *argv[])
                                              {QStringLiteral("preview"), hit.preview},
                                              {QStringLiteral("dictionaryId"), hit.dictionaryId},
                                              {QStringLiteral("link"), hit.link}});
-                out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+                out << QString::fromUtf8(TerminalText::jsonEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented)));
             } else {
+                // One row per hit: a tab or line feed inside a field is escaped.
                 for (const SearchHit &hit : hits)
-                    out << DictionaryStore::dictionaryName(hit.dictionaryId) << '\t' << hit.word << '\t' << hit.preview
-                        << '\t' << hit.link << '\n';
+                    out << DictionaryStore::dictionaryName(hit.dictionaryId) << '\t'
+                        << TerminalText::escaped(hit.word) << '\t' << TerminalText::escaped(hit.preview) << '\t'
+                        << hit.link << '\n';
             }
         }
     }
