@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 const QString mainPage = QStringLiteral("qrc:/assets/main.html");
@@ -193,13 +195,25 @@ void MainWindow::searchClicked()
         searchTextChanged(searchEdit->text());
 }
 
+// Every hit of a dictionary shares one icon, decoded once: a new icon per item
+// would decode the image again for each of the hundred rows of every search.
+QIcon MainWindow::hitIcon(qint32 dictionaryId)
+{
+    const auto load = [dictionaryId] { return QIcon(QStringLiteral(":/assets/dict%1_36.png").arg(dictionaryId)); };
+    if (dictionaryId < 1 || dictionaryId > qint32(std::size(hitIcons)))
+        return load();
+    QIcon &icon = hitIcons[dictionaryId - 1];
+    if (icon.isNull())
+        icon = load();
+    return icon;
+}
+
 void MainWindow::fillResultList(const QList<SearchHit> &hits)
 {
     resultList->clear();
     for (const SearchHit &hit : hits) {
         auto *item = new QListWidgetItem(resultList);
-        item->setData(Qt::DecorationRole,
-                      QIcon(QStringLiteral(":/assets/dict%1_36.png").arg(hit.dictionaryId)));
+        item->setData(Qt::DecorationRole, hitIcon(hit.dictionaryId));
         item->setData(HitTitleRole, hit.word);
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);

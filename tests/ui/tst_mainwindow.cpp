@@ -8,6 +8,7 @@
 #include "app/busycursor.h"
 #include "app/mainwindowinstance.h"
 #include "links/links.h"
+#include "search/search.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindow.h"
 #include "ui/searchresultdelegate.h"
@@ -58,6 +59,7 @@ private slots:
     void searchAsYouType_data();
     void searchAsYouType();
     void hitItemRoles();
+    void hitIconsPerDictionary();
     void emptyingTheFieldKeepsHits();
     void modeChangeSearchesAgain();
     void navigation_data();
@@ -341,6 +343,30 @@ void TestMainWindow::hitItemRoles()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32),
              QImage(QStringLiteral(":/assets/dict5_36.png")).convertToFormat(QImage::Format_ARGB32));
+}
+
+// Every item shows its own dictionary's icon, and all the items of one
+// dictionary share one icon, over searches too, rather than each decoding its own.
+void TestMainWindow::hitIconsPerDictionary()
+{
+    QHash<qint32, qint64> keyOf; // dictionary -> icon cache key
+    for (const QString &typed : {QStringLiteral("cat"), QStringLiteral("кот"), QStringLiteral("ca")}) {
+        QVERIFY(ui->run(QStringLiteral("clear")));
+        QVERIFY(ui->run(QStringLiteral("type:") + typed));
+        int rows = 0;
+        const QList<SearchHit> hits = searchWords(typed, rows, 0);
+        QCOMPARE(ui->resultList->count(), hits.size());
+        for (int i = 0; i < hits.size(); ++i) {
+            const qint32 id = hits.at(i).dictionaryId;
+            const QIcon icon = ui->resultList->item(i)->data(Qt::DecorationRole).value<QIcon>();
+            QCOMPARE(icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32),
+                     QImage(QStringLiteral(":/assets/dict%1_36.png").arg(id)).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(keyOf.value(id, icon.cacheKey()), icon.cacheKey());
+            keyOf.insert(id, icon.cacheKey());
+        }
+    }
+    QCOMPARE(keyOf.size(), 5); // the searches reach all five dictionaries
+    QCOMPARE(QSet<qint64>(keyOf.cbegin(), keyOf.cend()).size(), 5);
 }
 
 void TestMainWindow::emptyingTheFieldKeepsHits()
