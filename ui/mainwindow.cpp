@@ -218,6 +218,9 @@ void MainWindow::fillResultList(const QList<SearchHit> &hits)
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);
     }
+    // Lay the new rows out now: left to the view's zero-delay timer, the list
+    // would be painted in a repaint of its own after the search field's.
+    resultList->doItemsLayout();
 }
 
 // --- links, history and keys ------------------------------------------------
