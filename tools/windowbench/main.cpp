@@ -10,7 +10,8 @@
 // the n-th change of the field; the probe's text of each change is checked
 // against the text typed, so a key is never matched to someone else's paint.
 // A key whose change was never painted before the next change replaced it is
-// lost: its result never reached the screen.
+// lost: its result never reached the screen. Its time runs until the list of
+// a later key is painted, so that losing keys does not flatter the figures.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -166,7 +167,7 @@ struct Paint {
 };
 
 struct RunResult {
-    std::vector<double> latencies; // ms, for each key whose result was painted
+    std::vector<double> latencies; // ms, for each key: until its list, or for a lost key a later one, was painted
     int keys = 0;
     int lost = 0;
     double rssMb = 0;
@@ -370,21 +371,23 @@ RunResult runOnce(Display *display, const Keyboard &keyboard, const std::vector<
             fail("change " + std::to_string(n) + " of the search field is not the text typed (\""
                  + (change == window.changes.end() ? std::string("none") : change->second.text) + "\" instead of \""
                  + expected[size_t(n)] + "\"): the keyboard map or the focus is wrong");
-        const auto paint = window.paints.find(n);
-        if (paint == window.paints.end()) {
+        // A lost key waits for the first list painted after it, which shows a later change.
+        const auto paint = window.paints.lower_bound(n);
+        if (paint == window.paints.end())
+            fail("nothing was painted after change " + std::to_string(n));
+        const Paint &p = paint->second;
+        result.latencies.push_back(ms(p.shown - pressTime[size_t(n)]));
+        if (paint->first != n) {
             ++result.lost;
             continue;
         }
         const Change &c = change->second;
-        const Paint &p = paint->second;
-        result.latencies.push_back(ms(p.shown - pressTime[size_t(n)]));
         if (!c.key || !c.fill || !c.filled)
             continue; // a change the probe could not follow through every step
         result.phases["press to field"].push_back(ms(c.key - pressTime[size_t(n)]));
         result.phases["search"].push_back(ms(c.fill - c.key));
         result.phases["list fill"].push_back(ms(c.filled - c.fill));
-        result.phases["rest of the change"].push_back(ms(c.done - c.filled));
-        result.phases["wait for repaint"].push_back(ms(p.begin - c.done));
+        result.phases["wait for repaint"].push_back(ms(p.begin - c.filled));
         result.phases["repaint and flush"].push_back(ms(p.flushed - p.begin));
         result.phases["server draws"].push_back(ms(p.shown - p.flushed));
     }
@@ -527,7 +530,7 @@ int main(int argc, char **argv)
         std::printf("%-10s %-22s %-22s %-16s %-22s\n", label.c_str(), spread(medians, "%.2f").c_str(),
                     spread(p95s, "%.2f").c_str(), spread(lost, "%.0f").c_str(), spread(rss, "%.1f").c_str());
     }
-    std::printf("\nWhere the time goes, ms: median and p95 over the painted keys of all runs\n");
+    std::printf("\nWhere the time goes, ms: median/p95 over the keys of all runs whose own list was painted\n");
     for (const auto &[label, exe] : options.exes) {
         std::map<std::string, std::vector<double>> pooled;
         for (const RunResult &r : results[label]) {
@@ -535,8 +538,8 @@ int main(int argc, char **argv)
                 pooled[phase].insert(pooled[phase].end(), values.begin(), values.end());
         }
         std::printf("%s:", label.c_str());
-        for (const char *phase : {"press to field", "search", "list fill", "rest of the change", "wait for repaint",
-                                  "repaint and flush", "server draws"})
+        for (const char *phase :
+             {"press to field", "search", "list fill", "wait for repaint", "repaint and flush", "server draws"})
             std::printf("  %s %.2f/%.2f", phase, quantile(pooled[phase], 0.5), quantile(pooled[phase], 0.95));
         std::printf("\n");
     }

@@ -7,7 +7,8 @@
 //   search <n> <key> <fill> <filled> <done> <text>
 //                                    the n-th change of the search field: its key press
 //                                    reached the field, the search finished and the list
-//                                    began to fill, the list was filled, the change was handled
+//                                    began to fill, the list was filled, the window had
+//                                    handled the change
 //   paint <n> <begin> <flushed> <shown>
 //                                    the first repaint whose result list showed the hits of
 //                                    change n: the window began to repaint, had handed its
@@ -117,15 +118,21 @@ private:
         if (!searchEdit || !resultList)
             return;
         window = main;
-        // Connected after the window's own handlers, so these run when the window's are done.
-        connect(resultList->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { fillTime = now(); });
+        // A change is counted when the list begins to fill, so that a repaint
+        // made by the window before it has handled the change counts for it.
+        connect(resultList->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            ++changes;
+            fillTime = now();
+        });
         // The last change of the model's rows or data marks the end of the fill.
         const auto filling = [this] { filledTime = now(); };
         connect(resultList->model(), &QAbstractItemModel::modelReset, this, filling);
         connect(resultList->model(), &QAbstractItemModel::rowsInserted, this, filling);
         connect(resultList->model(), &QAbstractItemModel::dataChanged, this, filling);
+        // Connected after the window's own handler, so this runs when the window's is done.
         connect(searchEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
-            ++changes;
+            if (!fillTime)
+                ++changes; // a change that filled no list
             emitLine(QByteArray("search ") + QByteArray::number(changes) + ' ' + QByteArray::number(keyTime) + ' '
                      + QByteArray::number(fillTime) + ' ' + QByteArray::number(filledTime) + ' '
                      + QByteArray::number(now()) + ' ' + text.toUtf8().toHex());
