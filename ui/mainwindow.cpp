@@ -185,6 +185,9 @@ void MainWindow::searchTextChanged(const QString &text)
         form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
                                                    : QStringLiteral("Found %1 words").arg(rowCount));
         pageStack->setCurrentWidget(resultList);
+        // Paint the hits now: a key typed while this search ran would
+        // otherwise be handled first, and these hits never be shown.
+        resultList->viewport()->repaint();
     }
     form->actionBack->setEnabled(!history.isEmpty());
 }

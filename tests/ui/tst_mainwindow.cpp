@@ -60,6 +60,7 @@ private slots:
     void searchAsYouType();
     void hitItemRoles();
     void hitIconsPerDictionary();
+    void hitsPaintedBeforeNextKey();
     void emptyingTheFieldKeepsHits();
     void modeChangeSearchesAgain();
     void navigation_data();
@@ -367,6 +368,47 @@ void TestMainWindow::hitIconsPerDictionary()
     }
     QCOMPARE(keyOf.size(), 5); // the searches reach all five dictionaries
     QCOMPARE(QSet<qint64>(keyOf.cbegin(), keyOf.cend()).size(), 5);
+}
+
+// Notes whether the result list was painted since its items were last replaced.
+class ListPaintWatch : public QObject {
+public:
+    explicit ListPaintWatch(QListWidget *list)
+        : list(list)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, [this] { painted.clear(); });
+    }
+    QStringList painted; // the titles the list held when it was last painted
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted.clear();
+            for (int i = 0; i < list->count(); ++i)
+                painted << list->item(i)->data(HitTitleRole).toString();
+        }
+        return false;
+    }
+
+private:
+    QListWidget *list;
+};
+
+// Each key's hits are on screen before the next key is handled: keys that
+// arrive while a search runs are handled back to back, without a turn of the
+// event loop in between, and must not leave a search unpainted.
+void TestMainWindow::hitsPaintedBeforeNextKey()
+{
+    ListPaintWatch watch(ui->resultList);
+    for (const QString &typed : {QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("cat"),
+                                 QStringLiteral("catc")}) {
+        typeText(ui->searchEdit, typed.right(1)); // no events are processed here
+        QCOMPARE(ui->searchEdit->text(), typed);
+        QVERIFY(!ui->hitTitles().isEmpty());
+        QCOMPARE(watch.painted, ui->hitTitles());
+    }
 }
 
 void TestMainWindow::emptyingTheFieldKeepsHits()
