@@ -44,9 +44,15 @@ long long now()
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
+pid_t runningWindow = -1; // ended by fail(), which leaves no destructor to run
+
 [[noreturn]] void fail(const std::string &message)
 {
     std::fprintf(stderr, "lexmere-windowbench: %s\n", message.c_str());
+    if (runningWindow > 0) {
+        kill(runningWindow, SIGTERM);
+        waitpid(runningWindow, nullptr, 0);
+    }
     std::exit(2);
 }
 
@@ -201,6 +207,7 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        runningWindow = pid;
     }
 
     ~Window()
@@ -208,6 +215,7 @@ public:
         if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
+            runningWindow = -1;
         }
         close(readFd);
         const std::string remove = "rm -rf '" + configDir + "'";
