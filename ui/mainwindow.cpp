@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 const QString mainPage = QStringLiteral("qrc:/assets/main.html");
@@ -206,6 +208,9 @@ void MainWindow::searchTextChanged(const QString &text)
         form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
                                                    : QStringLiteral("Found %1 words").arg(rowCount));
         pageStack->setCurrentWidget(resultList);
+        // Paint the hits now: a key typed while this search ran would
+        // otherwise be handled first, and these hits never be shown.
+        resultList->viewport()->repaint();
     }
     form->actionBack->setEnabled(!history.isEmpty());
 }
@@ -216,18 +221,33 @@ void MainWindow::searchClicked()
         searchTextChanged(searchEdit->text());
 }
 
+// Every hit of a dictionary shares one icon, decoded once: a new icon per item
+// would decode the image again for each of the hundred rows of every search.
+QIcon MainWindow::hitIcon(qint32 dictionaryId)
+{
+    const auto load = [dictionaryId] { return QIcon(QStringLiteral(":/assets/dict%1_36.png").arg(dictionaryId)); };
+    if (dictionaryId < 1 || dictionaryId > qint32(std::size(hitIcons)))
+        return load();
+    QIcon &icon = hitIcons[dictionaryId - 1];
+    if (icon.isNull())
+        icon = load();
+    return icon;
+}
+
 void MainWindow::fillResultList(const QList<SearchHit> &hits)
 {
     resultList->clear();
     for (const SearchHit &hit : hits) {
         auto *item = new QListWidgetItem(resultList);
-        item->setData(Qt::DecorationRole,
-                      QIcon(QStringLiteral(":/assets/dict%1_36.png").arg(hit.dictionaryId)));
+        item->setData(Qt::DecorationRole, hitIcon(hit.dictionaryId));
         item->setData(HitTitleRole, hit.word);
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);
         item->setData(Qt::AccessibleTextRole, Accessibility::hitText(hit)); // read out, never painted
     }
+    // Lay the new rows out now: left to the view's zero-delay timer, the list
+    // would be painted in a repaint of its own after the search field's.
+    resultList->doItemsLayout();
 }
 
 // --- links, history and keys ------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -64,6 +65,7 @@ private slots:
 
 private:
     void fillResultList(const QList<SearchHit> &hits);
+    QIcon hitIcon(qint32 dictionaryId);
     void restoreSavedGeometry(const QByteArray &saved);
     void openLink(const QString &link, bool record);
     void buildEditMenu();
@@ -93,4 +95,5 @@ private:
     QAction *pasteAction = nullptr;
     bool darkMode = false;
     QString accentName;
+    QIcon hitIcons[5]; // of dictionaries 1 to 5, loaded on first use
 };

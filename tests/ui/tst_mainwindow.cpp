@@ -8,6 +8,7 @@
 #include "app/busycursor.h"
 #include "app/mainwindowinstance.h"
 #include "links/links.h"
+#include "search/search.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindow.h"
 #include "ui/searchresultdelegate.h"
@@ -58,6 +59,8 @@ private slots:
     void searchAsYouType_data();
     void searchAsYouType();
     void hitItemRoles();
+    void hitIconsPerDictionary();
+    void hitsPaintedBeforeNextKey();
     void emptyingTheFieldKeepsHits();
     void statusMessageStaysOverMenus();
     void modeChangeSearchesAgain();
@@ -342,6 +345,71 @@ void TestMainWindow::hitItemRoles()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32),
              QImage(QStringLiteral(":/assets/dict5_36.png")).convertToFormat(QImage::Format_ARGB32));
+}
+
+// Every item shows its own dictionary's icon, and all the items of one
+// dictionary share one icon, over searches too, rather than each decoding its own.
+void TestMainWindow::hitIconsPerDictionary()
+{
+    QHash<qint32, qint64> keyOf; // dictionary -> icon cache key
+    for (const QString &typed : {QStringLiteral("cat"), QStringLiteral("кот"), QStringLiteral("ca")}) {
+        QVERIFY(ui->run(QStringLiteral("clear")));
+        QVERIFY(ui->run(QStringLiteral("type:") + typed));
+        int rows = 0;
+        const QList<SearchHit> hits = searchWords(typed, rows, 0);
+        QCOMPARE(ui->resultList->count(), hits.size());
+        for (int i = 0; i < hits.size(); ++i) {
+            const qint32 id = hits.at(i).dictionaryId;
+            const QIcon icon = ui->resultList->item(i)->data(Qt::DecorationRole).value<QIcon>();
+            QCOMPARE(icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32),
+                     QImage(QStringLiteral(":/assets/dict%1_36.png").arg(id)).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(keyOf.value(id, icon.cacheKey()), icon.cacheKey());
+            keyOf.insert(id, icon.cacheKey());
+        }
+    }
+    QCOMPARE(keyOf.size(), 5); // the searches reach all five dictionaries
+    QCOMPARE(QSet<qint64>(keyOf.cbegin(), keyOf.cend()).size(), 5);
+}
+
+// Notes whether the result list was painted since its items were last replaced.
+class ListPaintWatch : public QObject {
+public:
+    explicit ListPaintWatch(QListWidget *list)
+        : list(list)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->model(), &QAbstractItemModel::modelReset, this, [this] { painted.clear(); });
+    }
+    QStringList painted; // the titles the list held when it was last painted
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted.clear();
+            for (int i = 0; i < list->count(); ++i)
+                painted << list->item(i)->data(HitTitleRole).toString();
+        }
+        return false;
+    }
+
+private:
+    QListWidget *list;
+};
+
+// Each key's hits are on screen before the next key is handled: keys that
+// arrive while a search runs are handled back to back, without a turn of the
+// event loop in between, and must not leave a search unpainted.
+void TestMainWindow::hitsPaintedBeforeNextKey()
+{
+    ListPaintWatch watch(ui->resultList);
+    for (const QString &typed : {QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("cat"),
+                                 QStringLiteral("catc")}) {
+        typeText(ui->searchEdit, typed.right(1)); // no events are processed here
+        QCOMPARE(ui->searchEdit->text(), typed);
+        QVERIFY(!ui->hitTitles().isEmpty());
+        QCOMPARE(watch.painted, ui->hitTitles());
+    }
 }
 
 void TestMainWindow::emptyingTheFieldKeepsHits()
