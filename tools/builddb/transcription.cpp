@@ -157,9 +157,16 @@ private:
     {
         QStringList parts;
         TranscriptionSource worst = TranscriptionSource::CmuDict;
+        // Inside a phrase the small words are said weakly, as CMUdict's later
+        // releases list them too: rock and roll /ɹɑk ənd ɹoʊl/, not /ænd/.
+        static const QHash<QString, QString> weak = {
+            {"a", "ə"}, {"an", "ən"}, {"the", "ðə"}, {"of", "əv"}, {"and", "ənd"}, {"to", "tə"},
+            {"for", "fɚ"}, {"from", "fɹəm"}, {"at", "ət"}, {"as", "əz"}, {"or", "ɚ"}, {"than", "ðən"}};
         for (const QString &word : words) {
-            TranscriptionSource from = TranscriptionSource::None;
-            const QString ipa = ofWord(word, 1, &from);
+            TranscriptionSource from = TranscriptionSource::CmuDict;
+            QString ipa = words.size() > 1 ? weak.value(word.toLower()) : QString();
+            if (ipa.isEmpty())
+                ipa = ofWord(word, 1, &from);
             if (ipa.isEmpty())
                 return QString();
             parts.append(ipa);
