@@ -164,6 +164,7 @@ void TestBuildDb::initTestCase()
         "tawny //ˈtɑ-// //ˈtɔni// /[ˈtʰɔni]/ <adj>\nжълтеникавокафяв\nbrownish orange\n",
         "rear admiral /ɹˈiəɹ ˈadmɜːɹəl/ <n>\nконтраадмирал\nnaval rank\n",
         "Louis VIII <pn>\nЛуи Осми\nking of France\n",
+        "Polish //ˈpoʊlɪʃ// //ˈpəʊlɪʃ// <adj>\nполски\nof Poland\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -240,6 +241,7 @@ void TestBuildDb::initTestCase()
                                       "(\"admiral\" nil (((ae d) 1) ((m er) 0) ((ax l) 0)))\n"
                                       "(\"cat\" nil (((k ae t) 1)))\n"
                                       "(\"louis\" nil (((l uw) 1) ((ih s) 0)))\n"
+                                      "(\"polish\" v (((p aa) 1) ((l ih sh) 0)))\n"
                                       "(\"rear\" nil (((r ih r) 1)))\n"
                                       "not a lexicon entry\n"));
 
@@ -466,6 +468,8 @@ void TestBuildDb::transcriptions_data()
     // Every word of a phrase, not FreeDict's first word only.
     QTest::newRow("phrase from CMUdict") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl";
     QTest::newRow("Roman numeral not read") << "Louis VIII" << 1 << "ˈluɪs";
+    // The lexicon has no letter case; FreeDict's capitalised entry is the name's.
+    QTest::newRow("name, not the common word") << "Polish" << 1 << "ˈpoʊlɪʃ";
     // eSpeak NG where neither has the word, its mark moved to the syllable start.
     QTest::newRow("eSpeak NG") << "encamp" << 5 << "ɛŋˈkæmp";
     // The stressed spelling of a Bulgarian head word that is found without it.

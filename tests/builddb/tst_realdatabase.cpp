@@ -175,7 +175,7 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("encamp") << "encamp" << "ɛŋˈkæmp";
     // Every word of a phrase; no Roman numeral read out.
     QTest::newRow("rear admiral") << "rear admiral" << "ɹɪɹ ˈædmɚəl";
-    QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluɪs";
+    QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluː.i";
     QTest::newRow("weak forms inside a phrase") << "rock and roll" << "ɹɑk ənd ɹoʊl";
     // The stressed spelling of FreeDict for a Bulgarian head word.
     QTest::newRow("котка") << "котка" << "ко́тка";

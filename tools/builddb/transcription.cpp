@@ -122,6 +122,15 @@ private:
         static const QHash<QString, QString> names = {
             {QStringLiteral("St."), QStringLiteral("saint")}, {QStringLiteral("Mt."), QStringLiteral("mount")},
             {QStringLiteral("Ft."), QStringLiteral("fort")}};
+        // The lexicon has no letter case: it would read Polish and Nice as polish and
+        // nice. FreeDict's entry of the capitalised word tells the name.
+        if (word != word.toLower()) {
+            const QString name = fromFreeDict(word);
+            if (!name.isEmpty()) {
+                *source = TranscriptionSource::FreeDict;
+                return name;
+            }
+        }
         const auto it = m_lexicon.find(cmuKey(names.value(word, word)));
         if (it != m_lexicon.end()) {
             QStringList seen;
@@ -135,9 +144,7 @@ private:
                 return seen.mid(0, variants).join(QStringLiteral(", "));
             }
         }
-        QString ipa = fromFreeDict(word);
-        if (ipa.isEmpty() && word != word.toLower())
-            ipa = fromFreeDict(word.toLower());
+        QString ipa = word != word.toLower() ? fromFreeDict(word.toLower()) : fromFreeDict(word);
         if (!ipa.isEmpty()) {
             *source = TranscriptionSource::FreeDict;
             return ipa;
