@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Where each source is read from; the defaults are where Debian installs them.
 struct SourcePaths {
     QString freeDict = QStringLiteral("/usr/share/dictd/freedict-eng-bul"); // .index and .dict.dz
@@ -39,4 +41,19 @@ namespace SourceFiles {
 bool readAll(const QString &path, QByteArray *data, QString *error);
 bool readGzip(const QString &path, QByteArray *data, QString *error);
 QStringList lines(const QByteArray &utf8);
+
+// A dictd dictionary: an .index of head words with base-64 offsets into the text
+// of .dict, or of .dict.dz when there is no .dict. Lines that point nowhere are
+// counted as malformed; the dictionary's own "00-database" entries are left out.
+struct DictdEntry {
+    QString headWord;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+struct Dictd {
+    QByteArray text;
+    std::vector<DictdEntry> entries; // in index order
+    long long malformed = 0;
+};
+bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
 } // namespace SourceFiles
