@@ -106,6 +106,8 @@ private slots:
     void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
     void pagesReadLikeADictionary();
+    void pagesLeaveOut_data();
+    void pagesLeaveOut();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -182,25 +184,51 @@ void TestBuildDb::initTestCase()
                       QByteArray("\0", 1) + cp1251("access\n(n)\nдостъп; access control контрол на достъпа")
                           + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")));
 
-    // WordNet: two nouns and a verb, with exception lists for the irregular forms.
+    // WordNet: nouns, verbs and adjectives with their labels (domain, usage,
+    // region; for the whole synset or one of its words), relations (antonyms,
+    // hypernyms, instances, "see also", one to another sense of the same word), a
+    // gloss that names its own domain and one whose quotes do not pair up; exception
+    // lists for the irregular forms.
     QVERIFY(QDir(d).mkpath("wordnet"));
     const QString wn = d + "/wordnet/";
     QVERIFY(writeFile(wn + "data.noun",
                       "  1 This software and database is being provided to you\n"
-                      "02121620 05 n 02 cat 0 true_cat 0 000 | feline mammal usually having thick soft fur; \"domestic cats\"  \n"
+                      "02121620 05 n 02 cat 0 true_cat 0 001 @ 02120997 n 0000 | feline mammal usually having thick soft fur; \"domestic cats\"  \n"
+                      "02120997 05 n 02 feline 0 felid 0 000 | any of various lithe-bodied roundheaded fissiped mammals  \n"
+                      "09900153 18 n 01 cat 0 003 ;u 07000001 n 0000 ;r 08000001 n 0000 ;c 06000001 n 0000 | "
+                      "an informal term for a youth or man  \n"
                       "01855672 05 n 01 goose 0 000 | web-footed long-necked typically gregarious migratory aquatic birds  \n"
+                      "04379964 06 n 02 table_tennis 0 Ping-Pong 0 001 ;u 07000002 n 0200 | a game played on a table  \n"
+                      "03000001 06 n 01 bishop 0 001 ;c 06000002 n 0000 | (chess) a piece that can be moved diagonally  \n"
+                      "08900001 15 n 01 Paris 0 001 @i 08000002 n 0000 | the capital of France  \n"
+                      "13650045 23 n 01 in 0 000 | a unit of length equal to one twelfth of a foot  \n"
+                      "07000001 10 n 02 slang 0 cant 0 000 | informal language  \n"
+                      "07000002 10 n 01 trademark 0 000 | a name of a product  \n"
+                      "06000001 10 n 04 African_American_Vernacular_English 0 AAVE 0 Ebonics 0 Black_English 0 000 | "
+                      "a nonstandard form of American English  \n"
+                      "06000002 04 n 01 chess 0 000 | a board game for two players  \n"
+                      "08000001 15 n 02 United_Kingdom 0 UK 0 000 | a monarchy in northwestern Europe  \n"
+                      "08000002 15 n 01 national_capital 0 000 | the capital city of a nation  \n"
                       "06666666 27 n 01 HA 0 000 | a symbol written in capitals  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
-                      "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \nha n 1 0 1 0 06666666  \n"
-                      "true_cat n 1 0 1 0 02121620  \n" + wordNetIndex(manyWords)));
-    QVERIFY(writeFile(wn + "data.verb", "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"));
-    QVERIFY(writeFile(wn + "index.verb", "go v 1 0 1 5 01835496  \n"));
-    for (const char *pos : {"adj", "adv"}) {
-        QVERIFY(writeFile(wn + "data." + pos, ""));
-        QVERIFY(writeFile(wn + "index." + pos, ""));
+                      "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
+                      "feline n 1 0 1 0 02120997  \nfelid n 1 0 1 0 02120997  \ntable_tennis n 1 0 1 0 04379964  \n"
+                      "ping-pong n 1 0 1 0 04379964  \nbishop n 1 0 1 0 03000001  \nparis n 1 0 1 0 08900001  \n"
+                      "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \n" + wordNetIndex(manyWords)));
+    QVERIFY(writeFile(wn + "data.verb",
+                      "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
+                      "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"));
+    QVERIFY(writeFile(wn + "index.verb", "go v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"));
+    QVERIFY(writeFile(wn + "data.adj",
+                      "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
+                      "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
+                      "01129977 00 a 01 virtuous 0 000 | morally excellent  \n"));
+    QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"));
+    QVERIFY(writeFile(wn + "data.adv", ""));
+    QVERIFY(writeFile(wn + "index.adv", ""));
+    for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
-    }
     QVERIFY(writeFile(wn + "verb.exc", "went go\n"));
     QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
     QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
@@ -422,13 +450,18 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("qualifier from the category") << "cat" << 1 << "<span class=\"pos\">(animal) </span>";
-    QTest::newRow("example in quotes") << "go" << 1 << "<span class=\"example\">“</span><span class=\"example_headword\">go";
-    QTest::newRow("parts of speech numbered") << "cat" << 0 << "<span class=\"roman\">II.</span>";
-    QTest::newRow("English marker") << "cat" << 0 << "<span class=\"pos\">v.</span>";
-    QTest::newRow("senses numbered") << "cat" << 0 << "<span class=\"sense_num\">2. </span>";
-    QTest::newRow("Bulgarian marker") << "книга" << 2 << "<span class=\"pos\">същ.</span>";
-    QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
+    QTest::newRow("labels of usage, region and domain") << "cat" << 1
+                                                         << "<span class=\"sense_num\">2. </span><span class=\"pos\">"
+                                                            "(slang, United Kingdom) </span>(AAVE) an informal term";
+    QTest::newRow("no file category") << "goose" << 1 << "<span class=\"pos\">n.</span><br>web-footed";
+    QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
+    QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
+    QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";
+    QTest::newRow("instance") << "Paris" << 1 << "France — an instance of: national capital";
+    QTest::newRow("antonym and see also") << "good" << 1 << "qualities — antonyms: bad — see also: virtuous";
+    QTest::newRow("another sense of the word") << "go" << 1 << "— synonyms: run — a kind of: <span class=\"headword\">go</span> (sense 1)";
+    QTest::newRow("unbalanced quote mended")
+        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go</p>";
 }
 
 void TestBuildDb::pagesReadLikeADictionary()
@@ -438,6 +471,24 @@ void TestBuildDb::pagesReadLikeADictionary()
     QFETCH(QString, html);
     const QString page = pageOf(firstHit(text, mode));
     QVERIFY2(page.contains(html), qPrintable(page));
+}
+
+void TestBuildDb::pagesLeaveOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("label on another word of the synset") << "table tennis" << "trademark";
+}
+
+void TestBuildDb::pagesLeaveOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    const SearchHit hit = firstHit(text, 1);
+    QCOMPARE(hit.word, text);
+    const QString page = pageOf(hit);
+    QVERIFY(!page.isEmpty());
+    QVERIFY2(!page.contains(html), qPrintable(page));
 }
 
 void TestBuildDb::missingSourceNamesItsPackage_data()
