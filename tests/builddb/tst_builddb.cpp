@@ -126,6 +126,7 @@ QStringList TestBuildDb::sourceArguments() const
 {
     const QString d = m_dir.path();
     return {"--freedict", d + "/freedict",       "--computer-terms", d + "/computer-terms.dat",
+            "--gcide", d + "/gcide",
             "--wordnet", d + "/wordnet",         "--english-words", d + "/english",
             "--hunspell", d + "/bg",             "--bulgarian-words", d + "/bulgarian",
             "--thesaurus", d + "/thesaurus.dat"};
@@ -233,6 +234,39 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
     QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
 
+    // GCIDE (dictd): the common words WordNet lacks (the, of, she; she's entry is
+    // also listed under her, before it) and a part of speech it lacks for one it has
+    // (in); an obsolete entry, a part of speech WordNet has (go), notes, citations,
+    // phrases, source marks, an unbalanced quote, and an index line that points nowhere.
+    const QList<QPair<QByteArray, QByteArray>> gcideEntries = {
+        {"The", "The \\The\\ ([th][=e]), v. i.\n   See {Thee}. [Obs.] --Chaucer.\n   [1913 Webster]\n\n"},
+        {"The", "The \\The\\ ([th][=e], when emphatic), definite article. [AS. [eth][=e], a later\n"
+                "   form.]\n   A word placed before nouns to limit or individualize their\n   meaning.\n   [1913 Webster]\n\n"
+                "   Note: The was originally a demonstrative pronoun.\n         [1913 Webster]\n\n"},
+        {"Of", "Of \\Of\\ ([o^]v), prep. [AS. of of, from, off; akin to D. & OS.\n   af.]\n"
+               "   1. Denoting that from which anything proceeds; as, he is of\n      a race of kings.\n      [1913 Webster]\n\n"
+               "            That holy thing which shall be born of thee.\n                                  --Luke i. 35.\n"
+               "      [1913 Webster]\n\n"
+               "   2. (Law) Denoting possession; as, the power of {the king}. \"Poor of\n      spirit.\" --Macaulay.\n"
+               "      [1913 Webster]\n\n   3. Denoting passage from one state to another. [Obs.]\n      [1913 Webster]\n\n"
+               "   {Of late}, recently; in time not long past.\n\n"},
+        {"Her", "She \\She\\, pron. [sing. nom. {She}; poss. {Her}.]\n   1. This or that female; \"the woman understood.\n"
+                "      [1913 Webster]\n\n   2. A woman; a female. [R.]\n\n"},
+        {"In", "In \\In\\, prep. [AS. in.]\n   Within; inside of.\n   [1913 Webster]\n\n"},
+        {"Go", "Go \\Go\\, v. i. [imp. {Went}.]\n   1. To pass from one place to another.\n\n"},
+    };
+    QByteArray gcideText;
+    QByteArray gcideIndex = "00-database-info\tA\tB\n";
+    for (const auto &[key, entry] : gcideEntries) {
+        gcideIndex += key + '\t' + dictdNumber(gcideText.size()) + '\t' + dictdNumber(entry.size()) + '\n';
+        if (key == "Her")
+            gcideIndex += "She\t" + dictdNumber(gcideText.size()) + '\t' + dictdNumber(entry.size()) + '\n';
+        gcideText += entry;
+    }
+    gcideIndex += "the\tBAAAAA\tB\n";
+    QVERIFY(writeGzip(d + "/gcide.dict.dz", gcideText));
+    QVERIFY(writeFile(d + "/gcide.index", gcideIndex));
+
     // Hunspell: a noun and a verb class, the lemmas, and the full word list.
     QVERIFY(writeFile(d + "/bg.aff", "SET UTF-8\n\nSFX K Y 3\nSFX K а ата .\nSFX K а и .\nSFX K а ите .\n\n"
                                      "SFX U Y 2\nSFX U а ях а\nSFX U а еш а\n"));
@@ -265,10 +299,10 @@ void TestBuildDb::cleanupTestCase()
 
 void TestBuildDb::summaryCountsMalformedLines()
 {
-    // The index line that points nowhere, the bad WordNet data line and the
-    // thesaurus line that is no record: counted, skipped, reported.
-    QVERIFY2(m_output.contains("Malformed lines skipped: 3"), m_output.constData());
-    QVERIFY(m_output.contains("[7/7]"));
+    // The index lines that point nowhere (FreeDict, GCIDE), the bad WordNet data
+    // line and the thesaurus line that is no record: counted, skipped, reported.
+    QVERIFY2(m_output.contains("Malformed lines skipped: 4"), m_output.constData());
+    QVERIFY(m_output.contains("[8/8]"));
     QVERIFY(m_output.contains("5 English Dictionary"));
 }
 
@@ -462,6 +496,21 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("another sense of the word") << "go" << 1 << "— synonyms: run — a kind of: <span class=\"headword\">go</span> (sense 1)";
     QTest::newRow("unbalanced quote mended")
         << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go</p>";
+    QTest::newRow("GCIDE article") << "the" << 1 << "<span class=\"pos\">(definite article) </span>A word placed";
+    QTest::newRow("GCIDE senses and labels")
+        << "of" << 1 << "<span class=\"sense_num\">2. </span><span class=\"pos\">(Law) </span>Denoting possession; as, "
+                        "the power <span class=\"headword\">of</span> the king. <span class=\"example\">“Poor </span>";
+    QTest::newRow("GCIDE entry listed under another word first") << "she" << 1 << "<span class=\"pos\">(rare) </span>A woman";
+    QTest::newRow("GCIDE unbalanced quote") << "she" << 1 << "This or that female; “the woman understood.";
+    QTest::newRow("GCIDE part of speech first")
+        << "in" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">prep.</span><br>Within; inside of."
+                        "<br><br><span class=\"roman\">II.</span><br><span class=\"pos\">n.</span>";
+    QTest::newRow("example in quotes") << "go" << 1 << "<span class=\"example\">“</span><span class=\"example_headword\">go";
+    QTest::newRow("parts of speech numbered") << "cat" << 0 << "<span class=\"roman\">II.</span>";
+    QTest::newRow("English marker") << "cat" << 0 << "<span class=\"pos\">v.</span>";
+    QTest::newRow("senses numbered") << "cat" << 0 << "<span class=\"sense_num\">2. </span>";
+    QTest::newRow("Bulgarian marker") << "книга" << 2 << "<span class=\"pos\">същ.</span>";
+    QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
 }
 
 void TestBuildDb::pagesReadLikeADictionary()
@@ -477,6 +526,16 @@ void TestBuildDb::pagesLeaveOut_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
+    QTest::newRow("obsolete GCIDE entry") << "the" << "Thee";
+    QTest::newRow("obsolete GCIDE sense") << "of" << "passage";
+    QTest::newRow("GCIDE citation") << "of" << "Luke";
+    QTest::newRow("GCIDE citation author") << "of" << "Macaulay";
+    QTest::newRow("GCIDE phrase") << "of" << "recently";
+    QTest::newRow("GCIDE source mark") << "of" << "Webster";
+    QTest::newRow("GCIDE etymology") << "of" << "akin";
+    QTest::newRow("GCIDE cross-reference braces") << "of" << "{";
+    QTest::newRow("GCIDE note") << "the" << "originally";
+    QTest::newRow("GCIDE part of speech WordNet has") << "go" << "To pass";
     QTest::newRow("label on another word of the synset") << "table tennis" << "trademark";
 }
 
@@ -499,6 +558,7 @@ void TestBuildDb::missingSourceNamesItsPackage_data()
     QTest::newRow("FreeDict") << "--freedict" << "dict-freedict-eng-bul" << "English / Bulgarian";
     QTest::newRow("computer terms") << "--computer-terms" << "bgoffice-computer-terms" << "Bulgarian / English";
     QTest::newRow("WordNet") << "--wordnet" << "wordnet-base" << "English Dictionary";
+    QTest::newRow("GCIDE") << "--gcide" << "dict-gcide" << "English Dictionary";
     QTest::newRow("English words") << "--english-words" << "wamerican" << "English Dictionary";
     QTest::newRow("hunspell") << "--hunspell" << "hunspell-bg" << "Bulgarian Dictionary";
     QTest::newRow("Bulgarian words") << "--bulgarian-words" << "wbulgarian" << "Bulgarian Dictionary";

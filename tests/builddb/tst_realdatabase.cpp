@@ -28,6 +28,7 @@ private slots:
     void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
+    void commonWordsHaveEnglishEntries();
     void englishDictionaryPages_data();
     void englishDictionaryPages();
     void buildTwiceGivesSameBytes();
@@ -177,6 +178,24 @@ QString englishPage(const QString &word)
 
 } // namespace
 
+void TestRealDatabase::commonWordsHaveEnglishEntries()
+{
+    QFile list(QStringLiteral(LEXMERE_COMMON_WORDS));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList words;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            words.append(QString::fromUtf8(line.trimmed()));
+    }
+    QCOMPARE(words.size(), 300);
+    QStringList missing;
+    for (const QString &word : std::as_const(words)) {
+        if (englishPage(word).isEmpty())
+            missing.append(word);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+}
+
 void TestRealDatabase::englishDictionaryPages_data()
 {
     QTest::addColumn<QString>("word");
@@ -188,6 +207,8 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
     QTest::newRow("see also") << "good" << "— see also: best";
     QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
+    QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";
+    QTest::newRow("GCIDE pronoun before WordNet's noun") << "I" << "<span class=\"roman\">I.</span><br><span class=\"pos\">pron.</span>";
 }
 
 void TestRealDatabase::englishDictionaryPages()

@@ -48,6 +48,8 @@ struct WordNetCounts {
 
 struct ContentCounts {
     WordNetCounts wordNet;
+    long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
+    long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
 };
 
 class Collection {

@@ -96,6 +96,19 @@ bool readDictd(const QString &basePath, Dictd *dictd, QString *error)
     return true;
 }
 
+QStringList commonEnglishWords()
+{
+    QFile file(QStringLiteral(":/builddb/common-english-words.txt"));
+    QStringList words;
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    for (const QString &line : lines(file.readAll())) {
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+            words.append(line.trimmed());
+    }
+    return words;
+}
+
 } // namespace SourceFiles
 
 QStringList missingSources(const SourcePaths &paths)
@@ -110,6 +123,10 @@ QStringList missingSources(const SourcePaths &paths)
         {QFileInfo::exists(paths.freeDict + QStringLiteral(".dict")) ? paths.freeDict + QStringLiteral(".dict")
                                                                      : paths.freeDict + QStringLiteral(".dict.dz"),
          "dict-freedict-eng-bul", "dictionaries English / Bulgarian and Bulgarian / English"},
+        {paths.gcide + QStringLiteral(".index"), "dict-gcide", "common words of the English Dictionary"},
+        {QFileInfo::exists(paths.gcide + QStringLiteral(".dict")) ? paths.gcide + QStringLiteral(".dict")
+                                                                  : paths.gcide + QStringLiteral(".dict.dz"),
+         "dict-gcide", "common words of the English Dictionary"},
         {paths.computerTerms, "bgoffice-computer-terms", "dictionaries English / Bulgarian and Bulgarian / English"},
         {paths.englishWords, "wamerican", "inflected forms of the English Dictionary"},
         {paths.hunspell + QStringLiteral(".aff"), "hunspell-bg", "dictionary Bulgarian Dictionary"},

@@ -10,6 +10,7 @@
 // Where each source is read from; the defaults are where Debian installs them.
 struct SourcePaths {
     QString freeDict = QStringLiteral("/usr/share/dictd/freedict-eng-bul"); // .index and .dict.dz
+    QString gcide = QStringLiteral("/usr/share/dictd/gcide");               // .index and .dict.dz
     QString computerTerms = QStringLiteral("/usr/share/bgoffice/computer-terms.dat");
     QString wordNet = QStringLiteral("/usr/share/wordnet");
     QString englishWords = QStringLiteral("/usr/share/dict/american-english");
@@ -28,6 +29,8 @@ QStringList missingSources(const SourcePaths &paths);
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
+// Reads only the entries of the given words, after WordNet.
+bool readGcide(const QString &basePath, const QStringList &words, Collection &collection, QString *error);
 bool readThesaurus(const QString &path, Collection &collection, QString *error);
 enum class BulgarianForms { All, Common, None };
 bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
@@ -56,4 +59,7 @@ struct Dictd {
     long long malformed = 0;
 };
 bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
+
+// The 300 most common English words, commonest first, as compiled into the builder.
+QStringList commonEnglishWords();
 } // namespace SourceFiles
