@@ -108,6 +108,8 @@ private slots:
     void pagesReadLikeADictionary();
     void pagesLeaveOut_data();
     void pagesLeaveOut();
+    void contentReport_data();
+    void contentReport();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -548,6 +550,39 @@ void TestBuildDb::pagesLeaveOut()
     const QString page = pageOf(hit);
     QVERIFY(!page.isEmpty());
     QVERIFY2(!page.contains(html), qPrintable(page));
+}
+
+void TestBuildDb::contentReport_data()
+{
+    QTest::addColumn<QString>("measure");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("domain") << "WordNet domain labels shown" << "2 of 2 (100%)";
+    QTest::newRow("usage, one for one word") << "WordNet usage labels shown" << "2 of 2 (100%)";
+    QTest::newRow("region") << "WordNet region labels shown" << "1 of 1 (100%)";
+    QTest::newRow("antonyms") << "antonyms shown" << "2 of 2 (100%)";
+    QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
+    QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
+    QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
+    QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
+    // the, of and she from GCIDE, in with GCIDE's preposition; go, good, bad and run from WordNet.
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "8 of 300 (2.7%), 4 of them with GCIDE's";
+    QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "4, 1";
+    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "2";
+    QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";
+}
+
+void TestBuildDb::contentReport()
+{
+    QFETCH(QString, measure);
+    QFETCH(QString, value);
+    for (const QByteArray &line : m_output.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(measure + QLatin1Char(' '))) {
+            QVERIFY2(text.mid(measure.size()).contains(value), qPrintable(text));
+            return;
+        }
+    }
+    QFAIL(m_output.constData());
 }
 
 void TestBuildDb::missingSourceNamesItsPackage_data()

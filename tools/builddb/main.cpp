@@ -1,6 +1,7 @@
 // lexmere-builddb: builds content-all.db from the dictionaries Debian packages.
 
 #include "database.h"
+#include "report.h"
 #include "sources.h"
 
 #include <QCommandLineParser>
@@ -176,5 +177,8 @@ int main(int argc, char **argv)
             .arg(QFileInfo(target).absoluteFilePath())
             .arg(double(report.bytes) / 1048576.0, 0, 'f', 1)
             .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    say(QString());
+    for (const QString &line : reportText(contentReport(collection, report)))
+        say(line);
     return 0;
 }
