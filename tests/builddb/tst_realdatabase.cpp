@@ -28,6 +28,9 @@ private slots:
     void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
+    void commonWordsHaveEnglishEntries();
+    void englishDictionaryPages_data();
+    void englishDictionaryPages();
     void buildTwiceGivesSameBytes();
 };
 
@@ -158,6 +161,62 @@ void TestRealDatabase::modesKeepToTheirDictionaries()
         QCOMPARE(hit.dictionaryId, 5);
     for (const SearchHit &hit : searchWords(text, rows, 2))
         QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
+}
+
+namespace {
+
+// The English Dictionary page of exactly this word, or an empty text.
+QString englishPage(const QString &word)
+{
+    int rows = 0;
+    for (const SearchHit &hit : searchWords(word, rows, 1)) {
+        if (hit.word == word && hit.dictionaryId == 5)
+            return WordPage::build(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1));
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestRealDatabase::commonWordsHaveEnglishEntries()
+{
+    QFile list(QStringLiteral(LEXMERE_COMMON_WORDS));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList words;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            words.append(QString::fromUtf8(line.trimmed()));
+    }
+    QCOMPARE(words.size(), 300);
+    QStringList missing;
+    for (const QString &word : std::as_const(words)) {
+        if (englishPage(word).isEmpty())
+            missing.append(word);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+}
+
+void TestRealDatabase::englishDictionaryPages_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("domain label") << "tort" << "<span class=\"pos\">(law) </span>";
+    QTest::newRow("usage and region labels") << "wog" << "<span class=\"pos\">(disparagement, slang) </span>(United Kingdom)";
+    QTest::newRow("antonym") << "good" << "— antonyms: bad";
+    QTest::newRow("hypernym") << "cat" << "— a kind of: feline, felid";
+    QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
+    QTest::newRow("see also") << "good" << "— see also: best";
+    QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
+    QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";
+    QTest::newRow("GCIDE pronoun before WordNet's noun") << "I" << "<span class=\"roman\">I.</span><br><span class=\"pos\">pron.</span>";
+}
+
+void TestRealDatabase::englishDictionaryPages()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, html);
+    const QString page = englishPage(word);
+    QVERIFY2(page.contains(html), qPrintable(page));
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

@@ -35,6 +35,23 @@ struct SourceStats {
     long long malformed = 0;
 };
 
+// What the readers count for the content report, by source.
+struct WordNetCounts {
+    long long labels[3] = {};         // domain, usage and region pointers
+    long long labelsShown[3] = {};    // ... that some entry shows as a label
+    long long relations[4] = {};      // antonym, hypernym, instance and "see also" pointers
+    long long relationsShown[4] = {}; // ... that some entry shows
+    long long malformedPointers = 0;
+    long long mendedQuotes = 0;     // glosses whose unbalanced quotes were mended
+    long long unbalancedQuotes = 0; // ... and those left unbalanced
+};
+
+struct ContentCounts {
+    WordNetCounts wordNet;
+    long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
+    long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
+};
+
 class Collection {
 public:
     static constexpr int dictionaryCount = 5;
@@ -54,6 +71,7 @@ public:
     long long transcriptionCount() const { return qint64(m_transcriptions.size()); }
 
     std::vector<SourceStats> stats;
+    ContentCounts counts;
 
 private:
     std::map<QString, Article> m_articles[dictionaryCount];

@@ -4,7 +4,6 @@
 
 #include "sources.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -25,23 +24,6 @@ PosNames posNames(const QString &tag)
         {"particle", {"", "част."}},
     };
     return names.value(tag, PosNames{"", ""});
-}
-
-// dictd's base-64 numbers.
-bool decodeNumber(const QString &text, qint64 *value)
-{
-    static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-    if (text.isEmpty() || text.size() > 10)
-        return false;
-    qint64 v = 0;
-    for (const QChar c : text) {
-        const qsizetype d = digits.indexOf(c);
-        if (d < 0)
-            return false;
-        v = v * 64 + d;
-    }
-    *value = v;
-    return true;
 }
 
 struct RawSense {
@@ -96,32 +78,18 @@ QString bulgarianHeadWord(const QString &item)
 
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error)
 {
-    QByteArray index;
-    QByteArray dict;
-    if (!SourceFiles::readAll(basePath + QStringLiteral(".index"), &index, error))
-        return false;
-    const QString plain = basePath + QStringLiteral(".dict");
-    if (QFileInfo::exists(plain) ? !SourceFiles::readAll(plain, &dict, error)
-                                 : !SourceFiles::readGzip(basePath + QStringLiteral(".dict.dz"), &dict, error))
+    SourceFiles::Dictd dict;
+    if (!SourceFiles::readDictd(basePath, &dict, error))
         return false;
 
     SourceStats stats;
     stats.name = QStringLiteral("FreeDict English-Bulgarian");
+    stats.malformed = dict.malformed;
     static const QRegularExpression trailingNumber(QStringLiteral("\\s+[0-9]{1,3}\\.$"));
     static const QRegularExpression senseNumber(QStringLiteral("^\\s*[0-9]{1,3}\\.(\\s+(.*))?$"));
 
-    for (const QString &line : SourceFiles::lines(index)) {
-        if (line.isEmpty() || line.startsWith(QStringLiteral("00database")) || line.startsWith(QStringLiteral("00-database")))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        qint64 offset = 0;
-        qint64 length = 0;
-        if (fields.size() < 3 || !decodeNumber(fields.at(1), &offset) || !decodeNumber(fields.at(2), &length)
-            || offset + length > dict.size() || length <= 0) {
-            ++stats.malformed;
-            continue;
-        }
-        QStringList body = SourceFiles::lines(dict.mid(offset, length));
+    for (const SourceFiles::DictdEntry &entry : dict.entries) {
+        QStringList body = SourceFiles::lines(dict.text.mid(entry.offset, entry.length));
         while (!body.isEmpty() && body.last().trimmed().isEmpty())
             body.removeLast();
         if (body.size() < 2) {

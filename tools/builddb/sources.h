@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Where each source is read from; the defaults are where Debian installs them.
 struct SourcePaths {
     QString freeDict = QStringLiteral("/usr/share/dictd/freedict-eng-bul"); // .index and .dict.dz
+    QString gcide = QStringLiteral("/usr/share/dictd/gcide");               // .index and .dict.dz
     QString computerTerms = QStringLiteral("/usr/share/bgoffice/computer-terms.dat");
     QString wordNet = QStringLiteral("/usr/share/wordnet");
     QString englishWords = QStringLiteral("/usr/share/dict/american-english");
@@ -26,6 +29,8 @@ QStringList missingSources(const SourcePaths &paths);
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
+// Reads only the entries of the given words, after WordNet.
+bool readGcide(const QString &basePath, const QStringList &words, Collection &collection, QString *error);
 bool readThesaurus(const QString &path, Collection &collection, QString *error);
 enum class BulgarianForms { All, Common, None };
 bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
@@ -39,4 +44,22 @@ namespace SourceFiles {
 bool readAll(const QString &path, QByteArray *data, QString *error);
 bool readGzip(const QString &path, QByteArray *data, QString *error);
 QStringList lines(const QByteArray &utf8);
+
+// A dictd dictionary: an .index of head words with base-64 offsets into the text
+// of .dict, or of .dict.dz when there is no .dict. Lines that point nowhere are
+// counted as malformed; the dictionary's own "00-database" entries are left out.
+struct DictdEntry {
+    QString headWord;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+struct Dictd {
+    QByteArray text;
+    std::vector<DictdEntry> entries; // in index order
+    long long malformed = 0;
+};
+bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
+
+// The 300 most common English words, commonest first, as compiled into the builder.
+QStringList commonEnglishWords();
 } // namespace SourceFiles
