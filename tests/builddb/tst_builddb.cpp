@@ -7,6 +7,7 @@
 #include "search/search.h"
 #include "store/dictionarystore.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -106,6 +107,9 @@ private slots:
     void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
     void pagesReadLikeADictionary();
+    void transcriptions_data();
+    void transcriptions();
+    void phrasesHaveEveryWordOrNone();
     void pagesLeaveOut_data();
     void pagesLeaveOut();
     void contentReport_data();
@@ -131,7 +135,7 @@ QStringList TestBuildDb::sourceArguments() const
             "--gcide", d + "/gcide",
             "--wordnet", d + "/wordnet",         "--english-words", d + "/english",
             "--hunspell", d + "/bg",             "--bulgarian-words", d + "/bulgarian",
-            "--thesaurus", d + "/thesaurus.dat"};
+            "--thesaurus", d + "/thesaurus.dat", "--cmudict", d + "/cmudict"};
 }
 
 int TestBuildDb::build(const QStringList &extra, const QString &output, QByteArray *out, QByteArray *err) const
@@ -155,12 +159,17 @@ void TestBuildDb::initTestCase()
     // FreeDict: a dictd index of base-64 offsets into the gzip-compressed text,
     // and one index line that points nowhere.
     QList<QByteArray> entries = {
-        "cat /kæt/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
+        "cat //kat// //kæt// /[kʰæt]/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
         "go //ɡoʊ// <v>\nотивам, ходя\nto move through space\n",
         "book /bʊk/ <n>\nкни́га\ncollection of sheets of paper\n",
         "read /ɹiːd/ <v>\nчета\nto look at and interpret letters\n",
         "goose /ɡuːs/ <n>\nгъ́ска\na grazing waterfowl\n",
         "going /ˈɡoʊɪŋ/ <n>\nхо́дене\nthe act of departing\n",
+        "accent //-sənt// //ˈak.sənt// <n>\nударе́ние\nemphasis on a syllable\n",
+        "bread //bɹeːd// //bɹɛd// <n>\nхляб\nbaked dough\n",
+        "tawny //ˈtɑ-// //ˈtɔni// /[ˈtʰɔni]/ <adj>\nжълтеникавокафяв\nbrownish orange\n",
+        "rear admiral /ɹˈiəɹ ˈadmɜːɹəl/ <n>\nконтраадмирал\nnaval rank\n",
+        "Louis VIII <pn>\nЛуи Осми\nking of France\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -221,8 +230,10 @@ void TestBuildDb::initTestCase()
                       "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \n" + wordNetIndex(manyWords)));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
-                      "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"));
-    QVERIFY(writeFile(wn + "index.verb", "go v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"));
+                      "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
+                      "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"));
+    QVERIFY(writeFile(wn + "index.verb",
+                      "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"));
     QVERIFY(writeFile(wn + "data.adj",
                       "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
                       "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
@@ -287,6 +298,17 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/thesaurus.dat", "UTF-8\nкнига|2\n(същ.)|том|съчинение\n(същ.)|тефтер\n"
                                             "чета|1\n(гл.)|прочитам\nnot a record\n"));
 
+    // CMUdict as the festival lexicon writes it: syllables, each stressed (1) or
+    // not (0), and one entry per part of speech where the pronunciations differ.
+    QVERIFY(writeFile(d + "/cmudict", "MNCL\n"
+                                      "(\"accent\" n (((ae k) 1) ((s eh n t) 0)))\n"
+                                      "(\"accent\" v (((ae k) 0) ((s eh n t) 1)))\n"
+                                      "(\"admiral\" nil (((ae d) 1) ((m er) 0) ((ax l) 0)))\n"
+                                      "(\"cat\" nil (((k ae t) 1)))\n"
+                                      "(\"louis\" nil (((l uw) 1) ((ih s) 0)))\n"
+                                      "(\"rear\" nil (((r ih r) 1)))\n"
+                                      "not a lexicon entry\n"));
+
     m_database = d + "/content-all.db";
     QByteArray err;
     QCOMPARE(build({}, m_database, &m_output, &err), 0);
@@ -302,8 +324,9 @@ void TestBuildDb::cleanupTestCase()
 void TestBuildDb::summaryCountsMalformedLines()
 {
     // The index lines that point nowhere (FreeDict, GCIDE), the bad WordNet data
-    // line and the thesaurus line that is no record: counted, skipped, reported.
-    QVERIFY2(m_output.contains("Malformed lines skipped: 4"), m_output.constData());
+    // line, the thesaurus line that is no record and the lexicon line that is no
+    // entry: counted, skipped, reported.
+    QVERIFY2(m_output.contains("Malformed lines skipped: 5"), m_output.constData());
     QVERIFY(m_output.contains("[8/8]"));
     QVERIFY(m_output.contains("5 English Dictionary"));
 }
@@ -515,6 +538,63 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
 }
 
+void TestBuildDb::transcriptions_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("dictionary");
+    QTest::addColumn<QString>("transcription");
+    // CMUdict before FreeDict, whose first variant here is a regional one.
+    QTest::newRow("CMUdict, one syllable unmarked") << "cat" << 1 << "kæt";
+    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "ˈæksɛnt, ækˈsɛnt";
+    // FreeDict's General American or RP variant, never a fragment.
+    QTest::newRow("FreeDict variant") << "bread" << 1 << "bɹɛd";
+    QTest::newRow("FreeDict without fragment") << "tawny" << 1 << "ˈtɔni";
+    // Every word of a phrase, not FreeDict's first word only.
+    QTest::newRow("phrase from CMUdict") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl";
+    QTest::newRow("Roman numeral not read") << "Louis VIII" << 1 << "ˈluɪs";
+    // eSpeak NG where neither has the word, its mark moved to the syllable start.
+    QTest::newRow("eSpeak NG") << "encamp" << 5 << "ɛŋˈkæmp";
+    // The stressed spelling of a Bulgarian head word that is found without it.
+    QTest::newRow("Bulgarian stress") << "котка" << 2 << "ко́тка";
+    QTest::newRow("Bulgarian stress, last syllable") << "котарак" << 2 << "котара́к";
+}
+
+void TestBuildDb::transcriptions()
+{
+    QFETCH(QString, word);
+    QFETCH(int, dictionary);
+    QFETCH(QString, transcription);
+    int rows = 0;
+    QString page;
+    for (const SearchHit &hit : searchWords(word, rows, 0)) {
+        if (hit.word == word && (dictionary == 0 || hit.dictionaryId == dictionary)) {
+            page = pageOf(hit);
+            break;
+        }
+    }
+    QVERIFY2(!page.isEmpty(), qPrintable(word));
+    const QString shown = "<p class=\"transcription\">/" + transcription + "/</p>";
+    QVERIFY2(page.contains(shown), qPrintable(page));
+}
+
+void TestBuildDb::phrasesHaveEveryWordOrNone()
+{
+    // "true" is in no pronouncing source here: eSpeak NG gives it, CMUdict "cat".
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT transcription FROM words WHERE word = 'true cat'", -1, &stmt, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QStringList words = DictionaryStore::columnText(stmt, 0).split(' ');
+    sqlite3_finalize(stmt);
+    QCOMPARE(words.size(), 2);
+    QCOMPARE(words.last(), QStringLiteral("kæt"));
+    // The content report counts what the pages show.
+    QVERIFY2(QRegularExpression("fragments or of the first word only +0  \\[").match(QString::fromUtf8(m_output)).hasMatch(), m_output.constData());
+    QVERIFY2(QRegularExpression("Bulgarian head words with stress shown, where FreeDict marks it +6 of 6 \\(100.0%\\)").match(QString::fromUtf8(m_output)).hasMatch(),
+             m_output.constData());
+}
+
 void TestBuildDb::pagesReadLikeADictionary()
 {
     QFETCH(QString, text);
@@ -598,6 +678,7 @@ void TestBuildDb::missingSourceNamesItsPackage_data()
     QTest::newRow("hunspell") << "--hunspell" << "hunspell-bg" << "Bulgarian Dictionary";
     QTest::newRow("Bulgarian words") << "--bulgarian-words" << "wbulgarian" << "Bulgarian Dictionary";
     QTest::newRow("thesaurus") << "--thesaurus" << "mythes-bg" << "Bulgarian Thesaurus";
+    QTest::newRow("CMUdict") << "--cmudict" << "festlex-cmu" << "transcriptions of the English words";
 }
 
 void TestBuildDb::missingSourceNamesItsPackage()

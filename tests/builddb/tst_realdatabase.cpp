@@ -28,6 +28,8 @@ private slots:
     void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
+    void transcriptionFromTheSources_data();
+    void transcriptionFromTheSources();
     void commonWordsHaveEnglishEntries();
     void englishDictionaryPages_data();
     void englishDictionaryPages();
@@ -217,6 +219,44 @@ void TestRealDatabase::englishDictionaryPages()
     QFETCH(QString, html);
     const QString page = englishPage(word);
     QVERIFY2(page.contains(html), qPrintable(page));
+}
+
+void TestRealDatabase::transcriptionFromTheSources_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("transcription");
+    // CMUdict, US: not FreeDict's alphabetically first, regional variant.
+    QTest::newRow("cat") << "cat" << "kæt";
+    QTest::newRow("water") << "water" << "ˈwɔtɚ";
+    QTest::newRow("secondary stress") << "dictionary" << "ˈdɪkʃəˌnɛɹi";
+    QTest::newRow("noun and verb") << "record" << "ˈɹɛkɚd, ɹəˈkɔɹd";
+    // eSpeak NG where neither source has the word, with its mark at the syllable start.
+    QTest::newRow("encamp") << "encamp" << "ɛŋˈkæmp";
+    // Every word of a phrase; no Roman numeral read out.
+    QTest::newRow("rear admiral") << "rear admiral" << "ɹɪɹ ˈædmɚəl";
+    QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluɪs";
+    QTest::newRow("weak forms inside a phrase") << "rock and roll" << "ɹɑk ənd ɹoʊl";
+    // The stressed spelling of FreeDict for a Bulgarian head word.
+    QTest::newRow("котка") << "котка" << "ко́тка";
+}
+
+void TestRealDatabase::transcriptionFromTheSources()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, transcription);
+    sqlite3_stmt *stmt = nullptr;
+    // The head word's own row: the one with entries.
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT transcription FROM words WHERE word = ?1 "
+                                "AND EXISTS(SELECT 1 FROM links WHERE links.word_id = words._id)",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QString shown = DictionaryStore::columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    QCOMPARE(shown, transcription);
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 void Article::addSense(const QString &marker, const Sense &sense)
 {
     for (PosGroup &group : groups) {
@@ -42,21 +44,71 @@ void Collection::addForm(const QString &form, const QString &base)
         bases.append(base);
 }
 
-void Collection::setTranscription(const QString &word, const QString &ipa)
+void Collection::setTranscription(const QString &word, const QString &ipa, TranscriptionSource source)
 {
     if (!ipa.isEmpty())
-        m_transcriptions.emplace(word, ipa);
+        m_transcriptions.emplace(word, std::make_pair(ipa, source));
 }
 
 QString Collection::transcription(const QString &word) const
 {
     const auto it = m_transcriptions.find(word);
-    return it == m_transcriptions.end() ? QString() : it->second;
+    return it == m_transcriptions.end() ? QString() : it->second.first;
 }
 
-bool Collection::hasTranscription(const QString &word) const
+TranscriptionSource Collection::transcriptionSource(const QString &word) const
 {
-    return m_transcriptions.count(word) != 0;
+    const auto it = m_transcriptions.find(word);
+    return it == m_transcriptions.end() ? TranscriptionSource::None : it->second.second;
+}
+
+void Collection::addPronunciationVariants(const QString &word, const QStringList &variants)
+{
+    if (variants.isEmpty())
+        return;
+    QStringList &kept = m_variants[word];
+    for (const QString &variant : variants) {
+        if (!kept.contains(variant))
+            kept.append(variant);
+    }
+}
+
+QStringList Collection::pronunciationVariants(const QString &word) const
+{
+    const auto it = m_variants.find(word);
+    return it == m_variants.end() ? QStringList() : it->second;
+}
+
+void Collection::addStressedSpelling(const QString &word, const QString &spelling)
+{
+    if (word.isEmpty() || spelling == word)
+        return;
+    auto &counts = m_stressed[word];
+    for (auto &[known, count] : counts) {
+        if (known == spelling) {
+            ++count;
+            return;
+        }
+    }
+    counts.append({spelling, 1});
+}
+
+std::map<QString, QStringList> Collection::stressedSpellings() const
+{
+    // A spelling the source gives less often than another is taken for a slip,
+    // not for a second word: "ви́но" over a single "вино́".
+    std::map<QString, QStringList> out;
+    for (const auto &[word, counts] : m_stressed) {
+        int most = 0;
+        for (const auto &pair : counts)
+            most = std::max(most, pair.second);
+        QStringList &spellings = out[word];
+        for (const auto &[spelling, count] : counts) {
+            if (count == most)
+                spellings.append(spelling);
+        }
+    }
+    return out;
 }
 
 namespace {

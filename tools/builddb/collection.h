@@ -28,6 +28,9 @@ struct Article {
     void addSense(const QString &marker, const Sense &sense);
 };
 
+// Where a transcription came from, best first for the English ones.
+enum class TranscriptionSource { None, CmuDict, FreeDict, Espeak, SourceStress };
+
 // Counts kept per source for the progress lines and the summary.
 struct SourceStats {
     QString name;
@@ -64,11 +67,19 @@ public:
     void addForm(const QString &form, const QString &base);
     const std::map<QString, QStringList> &forms() const { return m_forms; }
 
-    // First transcription wins; sources are read in order of preference.
-    void setTranscription(const QString &word, const QString &ipa);
+    // First transcription wins.
+    void setTranscription(const QString &word, const QString &ipa, TranscriptionSource source);
     QString transcription(const QString &word) const;
-    bool hasTranscription(const QString &word) const;
-    long long transcriptionCount() const { return qint64(m_transcriptions.size()); }
+    TranscriptionSource transcriptionSource(const QString &word) const;
+
+    // A pronouncing source's variants for a word, kept until the transcriptions are chosen.
+    void addPronunciationVariants(const QString &word, const QStringList &variants);
+    QStringList pronunciationVariants(const QString &word) const;
+
+    // A head word as its source writes it with the stress mark ("ко́тка" for "котка").
+    void addStressedSpelling(const QString &word, const QString &spelling);
+    // Per head word, the spellings its source gives most often.
+    std::map<QString, QStringList> stressedSpellings() const;
 
     std::vector<SourceStats> stats;
     ContentCounts counts;
@@ -76,7 +87,9 @@ public:
 private:
     std::map<QString, Article> m_articles[dictionaryCount];
     std::map<QString, QStringList> m_forms;
-    std::map<QString, QString> m_transcriptions;
+    std::map<QString, std::pair<QString, TranscriptionSource>> m_transcriptions;
+    std::map<QString, QStringList> m_variants;
+    std::map<QString, QList<std::pair<QString, int>>> m_stressed;
 };
 
 // The meaning text in the markup the word page parses: Roman numerals only when

@@ -2,6 +2,7 @@
 // Bulgarian dictionary, and each of its Bulgarian translations becomes a head
 // word of the Bulgarian / English dictionary.
 
+#include "pronunciation.h"
 #include "sources.h"
 
 #include <QHash>
@@ -56,18 +57,20 @@ bool hasLatinLetter(const QString &text)
     return false;
 }
 
-// A Bulgarian translation as a head word: without stress marks and notes in parentheses.
-QString bulgarianHeadWord(const QString &item)
+// A Bulgarian translation as a head word: without notes in parentheses, with the
+// stress marks it has (the head word itself is Text::withoutStress of it).
+QString bulgarianSpelling(const QString &item)
 {
     static const QRegularExpression notes(QStringLiteral("\\([^)]*\\)"));
-    QString word = Text::oneLine(Text::withoutStress(item).remove(notes));
+    QString word = Text::oneLine(QString(item).remove(notes));
     while (word.endsWith(QLatin1Char(';')) || word.endsWith(QLatin1Char(':')))
         word.chop(1);
     word = word.trimmed();
-    if (!Text::usableHeadWord(word) || hasLatinLetter(word) || word.count(QLatin1Char(' ')) > 3)
+    const QString bare = Text::withoutStress(word);
+    if (!Text::usableHeadWord(bare) || hasLatinLetter(bare) || bare.count(QLatin1Char(' ')) > 3)
         return QString();
     bool cyrillic = false;
-    for (const QChar c : word) {
+    for (const QChar c : bare) {
         if (c.script() == QChar::Script_Cyrillic)
             cyrillic = true;
     }
@@ -107,32 +110,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 head = head.left(open).trimmed();
             }
         }
+        // Transcriptions follow the word between slashes; which one to show is
+        // chosen once every pronouncing source has been read.
         QString word = head;
-        QString ipa;
         const qsizetype slash = head.indexOf(QStringLiteral(" /"));
-        if (slash > 0) {
+        if (slash > 0)
             word = head.left(slash).trimmed();
-            // Prefer a phonemic transcription (no brackets) over a phonetic one.
-            const QStringList parts = head.mid(slash).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QString phonetic;
-            for (QString part : parts) {
-                while (part.startsWith(QLatin1Char('/')))
-                    part.remove(0, 1);
-                while (part.endsWith(QLatin1Char('/')))
-                    part.chop(1);
-                if (part.isEmpty())
-                    continue;
-                if (part.startsWith(QLatin1Char('['))) {
-                    if (phonetic.isEmpty())
-                        phonetic = part.mid(1, part.size() - 2);
-                } else {
-                    ipa = part;
-                    break;
-                }
-            }
-            if (ipa.isEmpty())
-                ipa = phonetic;
-        }
         if (!Text::usableHeadWord(word)) {
             ++stats.malformed;
             continue;
@@ -164,7 +147,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         }
 
         ++stats.records;
-        collection.setTranscription(word, ipa);
+        if (slash > 0)
+            collection.addPronunciationVariants(word, Pronunciation::freeDictVariants(head.mid(slash)));
         const PosNames pos = posNames(tag);
         Article &english = collection.article(1, word);
         for (const RawSense &sense : senses) {
@@ -175,9 +159,11 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             english.addSense(QLatin1String(pos.english),
                              Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss));
             for (const QString &item : items) {
-                const QString bulgarian = bulgarianHeadWord(item);
+                const QString spelling = bulgarianSpelling(item);
+                const QString bulgarian = Text::withoutStress(spelling);
                 if (bulgarian.isEmpty())
                     continue;
+                collection.addStressedSpelling(bulgarian, spelling);
                 collection.article(2, bulgarian)
                     .addSense(QString::fromUtf8(pos.bulgarian), Text::senseWithGloss(word, gloss));
             }

@@ -55,13 +55,14 @@ int main(int argc, char **argv)
     const QCommandLineOption hunspell("hunspell", "Bulgarian hunspell dictionary, without .aff/.dic.", "path", paths.hunspell);
     const QCommandLineOption bulgarianWords("bulgarian-words", "Bulgarian word list for inflected forms.", "file", paths.bulgarianWords);
     const QCommandLineOption thesaurus("thesaurus", "Bulgarian MyThes thesaurus data file.", "file", paths.thesaurus);
+    const QCommandLineOption cmuDict("cmudict", "CMUdict pronunciations, in the festival lexicon format.", "file", paths.cmuDict);
     const QCommandLineOption espeakData("espeak-data", "eSpeak NG data directory (default: the library's).", "dir");
     const QCommandLineOption bulgarianForms("bulgarian-forms",
                                             "Bulgarian inflected forms to index: all, common or none.", "which", "all");
     const QCommandLineOption keepShortPrefixes("keep-short-prefixes",
                                                "Keep every row in the short-prefix indexes (to compare against).");
     const QCommandLineOption listForms("list-forms", "Also write every form and its base word, one pair a line.", "file");
-    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, gcide, englishWords, hunspell, bulgarianWords, thesaurus, espeakData});
+    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, gcide, englishWords, hunspell, bulgarianWords, thesaurus, cmuDict, espeakData});
     parser.process(app);
 
     paths.freeDict = parser.value(freeDict);
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     paths.hunspell = parser.value(hunspell);
     paths.bulgarianWords = parser.value(bulgarianWords);
     paths.thesaurus = parser.value(thesaurus);
+    paths.cmuDict = parser.value(cmuDict);
     paths.espeakData = parser.value(espeakData);
     const QString target = parser.value(output);
     const QString formsChoice = parser.value(bulgarianForms);
@@ -118,14 +120,9 @@ int main(int argc, char **argv)
                  readBulgarianForms(paths.hunspell, paths.bulgarianWords, formPolicy, collection, &error));
     if (!read)
         return failWith(error);
-    const long long fromFreeDict = collection.transcriptionCount();
-    long long spoken = 0;
-    if (!addSpokenTranscriptions(paths.espeakData, collection, &spoken, &error))
+    if (!stage(7, QStringLiteral("CMUdict and transcriptions"),
+               addTranscriptions(paths.cmuDict, paths.espeakData, collection, &error)))
         return failWith(error);
-    say(QStringLiteral("[7/8] Transcriptions: %1 from FreeDict, %2 from eSpeak NG (%3 s)")
-            .arg(fromFreeDict)
-            .arg(spoken)
-            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
 
     if (parser.isSet(listForms)) {
         QFile file(parser.value(listForms));
@@ -173,6 +170,7 @@ int main(int argc, char **argv)
         totalMalformed += stats.malformed;
     }
     say(QStringLiteral("Malformed lines skipped: %1 (%2)").arg(totalMalformed).arg(malformed.join(QStringLiteral(", "))));
+    say(QString());
     say(QStringLiteral("Database: %1, %2 MB, built in %3 s")
             .arg(QFileInfo(target).absoluteFilePath())
             .arg(double(report.bytes) / 1048576.0, 0, 'f', 1)

@@ -133,6 +133,7 @@ QStringList missingSources(const SourcePaths &paths)
         {paths.hunspell + QStringLiteral(".dic"), "hunspell-bg", "dictionary Bulgarian Dictionary"},
         {paths.bulgarianWords, "wbulgarian", "inflected forms of the Bulgarian Dictionary"},
         {paths.thesaurus, "mythes-bg", "dictionary Bulgarian Thesaurus"},
+        {paths.cmuDict, "festlex-cmu", "transcriptions of the English words"},
     };
     QList<Need> all = needs;
     for (const char *pos : {"noun", "verb", "adj", "adv"}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection.h"
+#include "report.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ struct SourcePaths {
     QString hunspell = QStringLiteral("/usr/share/hunspell/bg_BG"); // .aff and .dic
     QString bulgarianWords = QStringLiteral("/usr/share/dict/bulgarian");
     QString thesaurus = QStringLiteral("/usr/share/mythes/th_bg_BG_v2.dat");
+    QString cmuDict = QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out");
     QString espeakData; // empty: the library's own data directory
 };
 
@@ -36,8 +38,11 @@ enum class BulgarianForms { All, Common, None };
 bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
                         Collection &collection, QString *error);
 
-// Transcriptions for English head words and forms that have none yet.
-bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, long long *added, QString *error);
+// Transcriptions for the English head words and forms, and the stressed spelling
+// of the Bulgarian head words; CMUdict's counts go to collection.stats.
+bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collection &collection, QString *error);
+// The content report's block on the transcriptions of the collection.
+ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &database);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {
