@@ -13,6 +13,7 @@
 struct Sense {
     QString qualifier; // at most 24 characters, without parentheses
     QString text;      // one line
+    QString gloss = {}; // an explanation, shown after the text in parentheses
 };
 
 struct PosGroup {
@@ -26,6 +27,9 @@ struct Article {
     // Senses with the same marker are kept together, in the order the
     // markers first appear.
     void addSense(const QString &marker, const Sense &sense);
+    // The same, unless a sense of any part of speech already has this text;
+    // false when the sense was dropped as a repeat.
+    bool addDistinctSense(const QString &marker, const Sense &sense);
 };
 
 // Counts kept per source for the progress lines and the summary.
@@ -33,6 +37,7 @@ struct SourceStats {
     QString name;
     long long records = 0;
     long long malformed = 0;
+    QStringList notes; // what the reader turned into structure, for the summary
 };
 
 class Collection {
@@ -53,12 +58,18 @@ public:
     bool hasTranscription(const QString &word) const;
     long long transcriptionCount() const { return qint64(m_transcriptions.size()); }
 
+    // How often WordNet's tagged texts use a word (0 when unknown); orders the
+    // senses that several English entries give one Bulgarian word.
+    void setWordFrequencies(std::map<QString, long long> frequencies) { m_frequencies = std::move(frequencies); }
+    long long wordFrequency(const QString &word) const;
+
     std::vector<SourceStats> stats;
 
 private:
     std::map<QString, Article> m_articles[dictionaryCount];
     std::map<QString, QStringList> m_forms;
     std::map<QString, QString> m_transcriptions;
+    std::map<QString, long long> m_frequencies;
 };
 
 // The meaning text in the markup the word page parses: Roman numerals only when
@@ -74,6 +85,14 @@ QString withoutStraightQuotes(const QString &text);
 QString oneLine(const QString &text);
 // True when the text can be shown as a head word without breaking the page or the index.
 bool usableHeadWord(const QString &text);
-// "(q) text": the qualifier when q is short enough, else the text unchanged.
+// A source's label ("colloquial: …", "(slang) …") becomes the qualifier; the
+// rest of the gloss always follows the text, so every page places it alike.
 Sense senseWithGloss(const QString &text, const QString &gloss);
+// Adds a qualifier before the sense's own; one that would not fit goes back to
+// the front of the gloss.
+void addQualifier(Sense &sense, const QString &qualifier);
 } // namespace Text
+
+// The content figures of the senses: Bulgarian / English entries with a
+// repeated sense, and what each source's reader turned into structure.
+QStringList senseReport(const Collection &collection);

@@ -103,6 +103,7 @@ int main(int argc, char **argv)
                 .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
         return true;
     };
+    readWordFrequencies(paths.wordNet, collection);
     const bool read =
         stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
         && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))
@@ -168,6 +169,9 @@ int main(int argc, char **argv)
         totalMalformed += stats.malformed;
     }
     say(QStringLiteral("Malformed lines skipped: %1 (%2)").arg(totalMalformed).arg(malformed.join(QStringLiteral(", "))));
+    say(QString());
+    for (const QString &line : senseReport(collection))
+        say(line);
     say(QStringLiteral("Database: %1, %2 MB, built in %3 s")
             .arg(QFileInfo(target).absoluteFilePath())
             .arg(double(report.bytes) / 1048576.0, 0, 'f', 1)
