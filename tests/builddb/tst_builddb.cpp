@@ -106,6 +106,9 @@ private slots:
     void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
     void pagesReadLikeADictionary();
+    void bulgarianSensesInTheLearnersOrder_data();
+    void bulgarianSensesInTheLearnersOrder();
+    void labelsAreNoPartOfHeadWords();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -156,6 +159,20 @@ void TestBuildDb::initTestCase()
         "read /ɹiːd/ <v>\nчета\nto look at and interpret letters\n",
         "goose /ɡuːs/ <n>\nгъ́ска\na grazing waterfowl\n",
         "going /ˈɡoʊɪŋ/ <n>\nхо́дене\nthe act of departing\n",
+        // Labels in both of the source's spellings, and a second line repeating one.
+        "awful /ˈɔːfəl/ <adv>\nужа́сно\ncolloquial: very, extremely\n",
+        "balmy /ˈbɑːmi/ <adj>\n1. смахнат\n(slang) foolish\ncolloquial: crazy\n2. мек\nmild and pleasant\n",
+        "boil /bɔɪl/ <v>\nваря\nmusic: to cook; music: in water\n",
+        // Parts of speech the page has no marker for.
+        "a penny saved is a penny earned <proverb>\nспестената стотинка\nthrift pays\n",
+        "un- <prefix>\nне-\nnot\n",
+        // One Bulgarian word from several English entries and senses, in the
+        // alphabetical order of the English words, which is not the learner's.
+        "benign /bɪˈnaɪn/ <adj>\nдобър\nkind, gentle\n",
+        "building /ˈbɪldɪŋ/ <n>\nсгра́да, къща\nclosed structure with walls\n",
+        "fine /faɪn/ <adj>\nхубав, добър\nacceptable\n",
+        "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
+        "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -178,9 +195,15 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/freedict.index", index));
 
     // Computer terms: CP1251, NUL-separated records after a header.
+    // Field labels before a translation and before a sense number, and a term
+    // the source numbers like a sense.
     QVERIFY(writeFile(d + "/computer-terms.dat",
                       QByteArray("\0", 1) + cp1251("access\n(n)\nдостъп; access control контрол на достъпа")
-                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")));
+                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")
+                          + QByteArray("\0", 1) + cp1251("menu\n(n)\nГПИ меню; main menu главно меню")
+                          + QByteArray("\0", 1) + cp1251("query\n(n)\nБД заявка\n(v) ГПИ 1. питам\n2. тип. мат. разпитвам")
+                          + QByteArray("\0", 1)
+                          + cp1251("design 1.\n(n)\nпроект; design 1. document проектен документ\n2. n дизайн")));
 
     // WordNet: two nouns and a verb, with exception lists for the irregular forms.
     QVERIFY(QDir(d).mkpath("wordnet"));
@@ -194,6 +217,8 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \nha n 1 0 1 0 06666666  \n"
                       "true_cat n 1 0 1 0 02121620  \n" + wordNetIndex(manyWords)));
+    // How often the tagged texts use each English word.
+    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\n"));
     QVERIFY(writeFile(wn + "data.verb", "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"));
     QVERIFY(writeFile(wn + "index.verb", "go v 1 0 1 5 01835496  \n"));
     for (const char *pos : {"adj", "adv"}) {
@@ -429,6 +454,24 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("senses numbered") << "cat" << 0 << "<span class=\"sense_num\">2. </span>";
     QTest::newRow("Bulgarian marker") << "книга" << 2 << "<span class=\"pos\">същ.</span>";
     QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
+    // A source's label is a qualifier; the gloss follows the translation, short or long.
+    QTest::newRow("label with a colon") << "awful" << 0 << "<span class=\"pos\">(colloquial) </span>ужа́сно (very, extremely)";
+    QTest::newRow("label in parentheses") << "balmy" << 0 << "<span class=\"pos\">(slang) </span>смахнат (foolish";
+    QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
+    QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
+    QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";
+    QTest::newRow("long gloss after") << "cat" << 0 << "котара́к (male cat of some length beyond a qualifier)";
+    QTest::newRow("proverb") << "a penny" << 0 << "<span class=\"pos\">(proverb) </span>спестената стотинка (thrift pays)";
+    QTest::newRow("proverb on the Bulgarian side") << "спестената" << 2
+                                                   << "<span class=\"pos\">(поговорка) </span>a penny saved is a penny earned";
+    QTest::newRow("prefix") << "un" << 0 << "<span class=\"pos\">(prefix) </span>не- (not)";
+    // The computer terms' field labels, in English on the English side.
+    QTest::newRow("field label") << "меню" << 2 << "<span class=\"pos\">(ГПИ) </span>menu";
+    QTest::newRow("field label in English") << "menu" << 0 << "<span class=\"pos\">(GUI) </span>меню";
+    QTest::newRow("field label before the number") << "query" << 0 << "<span class=\"pos\">(GUI) </span>питам";
+    QTest::newRow("two field labels") << "query" << 0 << "<span class=\"pos\">(typography, mathematics) </span>разпитвам";
+    QTest::newRow("two field labels in Bulgarian") << "разпитвам" << 2 << "<span class=\"pos\">(тип., мат.) </span>query";
+    QTest::newRow("numbered term mended") << "design" << 0 << "проект; design document проектен документ";
 }
 
 void TestBuildDb::pagesReadLikeADictionary()
@@ -438,6 +481,44 @@ void TestBuildDb::pagesReadLikeADictionary()
     QFETCH(QString, html);
     const QString page = pageOf(firstHit(text, mode));
     QVERIFY2(page.contains(html), qPrintable(page));
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("senses");
+    // Commonest English word first; an English word the source gives in several
+    // senses once, at its best place; a word further back in a list after one in front.
+    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine"};
+    QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, senses);
+    const SearchHit hit = firstHit(word, 2);
+    QCOMPARE(hit.word, word);
+    QCOMPARE(hit.dictionaryId, 2);
+    const QString page = pageOf(hit);
+    qsizetype last = -1;
+    for (const QString &sense : std::as_const(senses)) {
+        const QRegularExpression shown(QStringLiteral("</span>") + QRegularExpression::escape(sense) + QStringLiteral("[ <\\n]"));
+        QCOMPARE(page.count(shown), 1);
+        const qsizetype at = page.indexOf(shown);
+        QVERIFY2(at > last, qPrintable(page));
+        last = at;
+    }
+    QVERIFY2(m_output.contains("Bulgarian / English entries with a repeated sense: 0 of"), m_output.constData());
+}
+
+void TestBuildDb::labelsAreNoPartOfHeadWords()
+{
+    const QStringList all = words();
+    for (const char *word : {"меню", "заявка", "design", "питам"})
+        QVERIFY2(all.contains(QString::fromUtf8(word)), word);
+    for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам"})
+        QVERIFY2(!all.contains(QString::fromUtf8(word)), word);
 }
 
 void TestBuildDb::missingSourceNamesItsPackage_data()

@@ -221,6 +221,9 @@ Sense senseWithGloss(const QString &text, const QString &gloss)
             g = g.mid(close + 1).trimmed();
         }
     }
+    // Glosses joined from several lines may repeat the label they share.
+    if (!sense.qualifier.isEmpty())
+        g.replace(QStringLiteral("; ") + sense.qualifier + QStringLiteral(": "), QStringLiteral("; "));
     sense.gloss = g;
     return sense;
 }
