@@ -108,7 +108,7 @@ private slots:
     void pagesReadLikeADictionary();
     void bulgarianSensesInTheLearnersOrder_data();
     void bulgarianSensesInTheLearnersOrder();
-    void labelsAreNoPartOfHeadWords();
+    void headWordsWithoutMarkup();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -173,6 +173,8 @@ void TestBuildDb::initTestCase()
         "fine /faɪn/ <adj>\nхубав, добър\nacceptable\n",
         "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
         "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
+        // Wiki links left in a translation.
+        "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter limits of an area\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -471,6 +473,7 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("field label before the number") << "query" << 0 << "<span class=\"pos\">(GUI) </span>питам";
     QTest::newRow("two field labels") << "query" << 0 << "<span class=\"pos\">(typography, mathematics) </span>разпитвам";
     QTest::newRow("two field labels in Bulgarian") << "разпитвам" << 2 << "<span class=\"pos\">(тип., мат.) </span>query";
+    QTest::newRow("wiki links dropped") << "perimeter" << 0 << "въ́ншна гра́ница (outer limits of an area)";
     QTest::newRow("numbered term mended") << "design" << 0 << "проект; design document проектен документ";
 }
 
@@ -512,12 +515,12 @@ void TestBuildDb::bulgarianSensesInTheLearnersOrder()
     QVERIFY2(m_output.contains("Bulgarian / English entries with a repeated sense: 0 of"), m_output.constData());
 }
 
-void TestBuildDb::labelsAreNoPartOfHeadWords()
+void TestBuildDb::headWordsWithoutMarkup()
 {
     const QStringList all = words();
-    for (const char *word : {"меню", "заявка", "design", "питам"})
+    for (const char *word : {"меню", "заявка", "design", "питам", "външна граница"})
         QVERIFY2(all.contains(QString::fromUtf8(word)), word);
-    for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам"})
+    for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам", "[[външен|външна]] [[граница]]"})
         QVERIFY2(!all.contains(QString::fromUtf8(word)), word);
 }
 

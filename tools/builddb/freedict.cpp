@@ -61,9 +61,11 @@ struct RawSense {
 // "кни́га, книга" lists a word with and without its stress mark; keep the first.
 QStringList translationItems(const QString &line)
 {
+    // Some translations keep the wiki links of their origin: "[[външен|въ́ншна]] [[гра́ница]]".
+    static const QRegularExpression wikiLink(QStringLiteral("\\[\\[(?:[^\\]|]*\\|)?([^\\]|]*)\\]\\]"));
     QStringList items;
     QStringList seen;
-    for (const QString &part : line.split(QLatin1Char(','))) {
+    for (const QString &part : QString(line).replace(wikiLink, QStringLiteral("\\1")).split(QLatin1Char(','))) {
         const QString item = Text::oneLine(part);
         const QString bare = Text::withoutStress(item);
         if (item.isEmpty() || seen.contains(bare))
