@@ -174,7 +174,7 @@ void TestBuildDb::initTestCase()
         "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
         "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
         // Wiki links left in a translation.
-        "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter limits of an area\n",
+        "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.

@@ -59,13 +59,18 @@ struct RawSense {
 };
 
 // "кни́га, книга" lists a word with and without its stress mark; keep the first.
+// Some texts keep the wiki links of their origin: "[[външен|въ́ншна]] [[гра́ница]]".
+QString withoutWikiLinks(const QString &text)
+{
+    static const QRegularExpression wikiLink(QStringLiteral("\\[\\[(?:[^\\]|]*\\|)?([^\\]|]*)\\]\\]"));
+    return text.contains(QStringLiteral("[[")) ? QString(text).replace(wikiLink, QStringLiteral("\\1")) : text;
+}
+
 QStringList translationItems(const QString &line)
 {
-    // Some translations keep the wiki links of their origin: "[[външен|въ́ншна]] [[гра́ница]]".
-    static const QRegularExpression wikiLink(QStringLiteral("\\[\\[(?:[^\\]|]*\\|)?([^\\]|]*)\\]\\]"));
     QStringList items;
     QStringList seen;
-    for (const QString &part : QString(line).replace(wikiLink, QStringLiteral("\\1")).split(QLatin1Char(','))) {
+    for (const QString &part : withoutWikiLinks(line).split(QLatin1Char(','))) {
         const QString item = Text::oneLine(part);
         const QString bare = Text::withoutStress(item);
         if (item.isEmpty() || seen.contains(bare))
@@ -252,7 +257,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             const QStringList items = translationItems(sense.translations);
             if (items.isEmpty())
                 continue;
-            const QString gloss = Text::withoutStraightQuotes(sense.glosses.join(QStringLiteral("; ")));
+            const QString gloss = Text::withoutStraightQuotes(withoutWikiLinks(sense.glosses.join(QStringLiteral("; "))));
             Sense shown = Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss);
             if (!shown.qualifier.isEmpty())
                 ++labels;
