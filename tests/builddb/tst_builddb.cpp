@@ -172,6 +172,7 @@ void TestBuildDb::initTestCase()
         "building /ˈbɪldɪŋ/ <n>\nсгра́да, къща\nclosed structure with walls\n",
         "fine /faɪn/ <adj>\nхубав, добър\nacceptable\n",
         "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
+        "sound /saʊnd/ <adj>\nдобър\nUK, slang: good\n",
         "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
         // Wiki links left in a translation.
         "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
@@ -220,7 +221,7 @@ void TestBuildDb::initTestCase()
                       "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \nha n 1 0 1 0 06666666  \n"
                       "true_cat n 1 0 1 0 02121620  \n" + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
-    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\n"));
+    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
     QVERIFY(writeFile(wn + "data.verb", "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"));
     QVERIFY(writeFile(wn + "index.verb", "go v 1 0 1 5 01835496  \n"));
     for (const char *pos : {"adj", "adv"}) {
@@ -491,8 +492,9 @@ void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("senses");
     // Commonest English word first; an English word the source gives in several
-    // senses once, at its best place; a word further back in a list after one in front.
-    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine"};
+    // senses once, at its best place; a word further back in a list after one in
+    // front; a labelled sense after the plain ones, however common its word.
+    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
     QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
 }
 

@@ -277,9 +277,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     // A Bulgarian word's senses come from every English entry that lists it. The
     // commonest English word first: WordNet's count of the word halves for every
     // place the Bulgarian word stands further back among that entry's translations.
+    // Labelled senses (slang, a field) follow the plain ones.
     std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
         if (a.bulgarian != b.bulgarian)
             return a.bulgarian < b.bulgarian;
+        if (a.sense.qualifier.isEmpty() != b.sense.qualifier.isEmpty())
+            return a.sense.qualifier.isEmpty();
         const double ra = std::log2(double(a.frequency) + 1.0) - a.position;
         const double rb = std::log2(double(b.frequency) + 1.0) - b.position;
         if (ra != rb)
