@@ -114,6 +114,9 @@ private slots:
     void pagesLeaveOut();
     void contentReport_data();
     void contentReport();
+    void bulgarianSensesInTheLearnersOrder_data();
+    void bulgarianSensesInTheLearnersOrder();
+    void headWordsWithoutMarkup();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -170,6 +173,23 @@ void TestBuildDb::initTestCase()
         "tawny //ˈtɑ-// //ˈtɔni// /[ˈtʰɔni]/ <adj>\nжълтеникавокафяв\nbrownish orange\n",
         "rear admiral /ɹˈiəɹ ˈadmɜːɹəl/ <n>\nконтраадмирал\nnaval rank\n",
         "Louis VIII <pn>\nЛуи Осми\nking of France\n",
+        // Labels in both of the source's spellings, and a second line repeating one.
+        "awful /ˈɔːfəl/ <adv>\nужа́сно\ncolloquial: very, extremely\n",
+        "balmy /ˈbɑːmi/ <adj>\n1. смахнат\n(slang) foolish\ncolloquial: crazy\n2. мек\nmild and pleasant\n",
+        "boil /bɔɪl/ <v>\nваря\nmusic: to cook; music: in water\n",
+        // Parts of speech the page has no marker for.
+        "a penny saved is a penny earned <proverb>\nспестената стотинка\nthrift pays\n",
+        "un- <prefix>\nне-\nnot\n",
+        // One Bulgarian word from several English entries and senses, in the
+        // alphabetical order of the English words, which is not the learner's.
+        "benign /bɪˈnaɪn/ <adj>\nдобър\nkind, gentle\n",
+        "building /ˈbɪldɪŋ/ <n>\nсгра́да, къща\nclosed structure with walls\n",
+        "fine /faɪn/ <adj>\nхубав, добър\nacceptable\n",
+        "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
+        "sound /saʊnd/ <adj>\nдобър\nUK, slang: good\n",
+        "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
+        // Wiki links left in a translation.
+        "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -192,9 +212,15 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/freedict.index", index));
 
     // Computer terms: CP1251, NUL-separated records after a header.
+    // Field labels before a translation and before a sense number, and a term
+    // the source numbers like a sense.
     QVERIFY(writeFile(d + "/computer-terms.dat",
                       QByteArray("\0", 1) + cp1251("access\n(n)\nдостъп; access control контрол на достъпа")
-                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")));
+                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")
+                          + QByteArray("\0", 1) + cp1251("menu\n(n)\nГПИ меню; main menu главно меню")
+                          + QByteArray("\0", 1) + cp1251("query\n(n)\nБД заявка\n(v) ГПИ 1. питам\n2. тип. мат. разпитвам")
+                          + QByteArray("\0", 1)
+                          + cp1251("design 1.\n(n)\nпроект; design 1. document проектен документ\n2. n дизайн")));
 
     // WordNet: nouns, verbs and adjectives with their labels (domain, usage,
     // region; for the whole synset or one of its words), relations (antonyms,
@@ -228,6 +254,8 @@ void TestBuildDb::initTestCase()
                       "feline n 1 0 1 0 02120997  \nfelid n 1 0 1 0 02120997  \ntable_tennis n 1 0 1 0 04379964  \n"
                       "ping-pong n 1 0 1 0 04379964  \nbishop n 1 0 1 0 03000001  \nparis n 1 0 1 0 08900001  \n"
                       "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \n" + wordNetIndex(manyWords)));
+    // How often the tagged texts use each English word.
+    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
                       "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
@@ -536,6 +564,25 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("senses numbered") << "cat" << 0 << "<span class=\"sense_num\">2. </span>";
     QTest::newRow("Bulgarian marker") << "книга" << 2 << "<span class=\"pos\">същ.</span>";
     QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
+    // A source's label is a qualifier; the gloss follows the translation, short or long.
+    QTest::newRow("label with a colon") << "awful" << 0 << "<span class=\"pos\">(colloquial) </span>ужа́сно (very, extremely)";
+    QTest::newRow("label in parentheses") << "balmy" << 0 << "<span class=\"pos\">(slang) </span>смахнат (foolish";
+    QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
+    QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
+    QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";
+    QTest::newRow("long gloss after") << "cat" << 0 << "котара́к (male cat of some length beyond a qualifier)";
+    QTest::newRow("proverb") << "a penny" << 0 << "<span class=\"pos\">(proverb) </span>спестената стотинка (thrift pays)";
+    QTest::newRow("proverb on the Bulgarian side") << "спестената" << 2
+                                                   << "<span class=\"pos\">(поговорка) </span>a penny saved is a penny earned";
+    QTest::newRow("prefix") << "un" << 0 << "<span class=\"pos\">(prefix) </span>не- (not)";
+    // The computer terms' field labels, in English on the English side.
+    QTest::newRow("field label") << "меню" << 2 << "<span class=\"pos\">(ГПИ) </span>menu";
+    QTest::newRow("field label in English") << "menu" << 0 << "<span class=\"pos\">(GUI) </span>меню";
+    QTest::newRow("field label before the number") << "query" << 0 << "<span class=\"pos\">(GUI) </span>питам";
+    QTest::newRow("two field labels") << "query" << 0 << "<span class=\"pos\">(typography, mathematics) </span>разпитвам";
+    QTest::newRow("two field labels in Bulgarian") << "разпитвам" << 2 << "<span class=\"pos\">(тип., мат.) </span>query";
+    QTest::newRow("wiki links dropped") << "perimeter" << 0 << "въ́ншна гра́ница (outer limits of an area)";
+    QTest::newRow("numbered term mended") << "design" << 0 << "проект; design document проектен документ";
 }
 
 void TestBuildDb::transcriptions_data()
@@ -591,7 +638,7 @@ void TestBuildDb::phrasesHaveEveryWordOrNone()
     QCOMPARE(words.last(), QStringLiteral("kæt"));
     // The content report counts what the pages show.
     QVERIFY2(QRegularExpression("fragments or of the first word only +0  \\[").match(QString::fromUtf8(m_output)).hasMatch(), m_output.constData());
-    QVERIFY2(QRegularExpression("Bulgarian head words with stress shown, where FreeDict marks it +6 of 6 \\(100.0%\\)").match(QString::fromUtf8(m_output)).hasMatch(),
+    QVERIFY2(QRegularExpression("Bulgarian head words with stress shown, where FreeDict marks it +([1-9][0-9]*) of \\1 \\(100.0%\\)").match(QString::fromUtf8(m_output)).hasMatch(),
              m_output.constData());
 }
 
@@ -663,6 +710,46 @@ void TestBuildDb::contentReport()
         }
     }
     QFAIL(m_output.constData());
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("senses");
+    // Commonest English word first; an English word the source gives in several
+    // senses once, at its best place; a word further back in a list after one in
+    // front; a labelled sense after the plain ones, however common its word.
+    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
+    QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, senses);
+    const SearchHit hit = firstHit(word, 2);
+    QCOMPARE(hit.word, word);
+    QCOMPARE(hit.dictionaryId, 2);
+    const QString page = pageOf(hit);
+    qsizetype last = -1;
+    for (const QString &sense : std::as_const(senses)) {
+        const QRegularExpression shown(QStringLiteral("</span>") + QRegularExpression::escape(sense) + QStringLiteral("[ <\\n]"));
+        QCOMPARE(page.count(shown), 1);
+        const qsizetype at = page.indexOf(shown);
+        QVERIFY2(at > last, qPrintable(page));
+        last = at;
+    }
+    QVERIFY2(QRegularExpression("Bulgarian / English entries with a repeated sense +0 of").match(QString::fromUtf8(m_output)).hasMatch(),
+             m_output.constData());
+}
+
+void TestBuildDb::headWordsWithoutMarkup()
+{
+    const QStringList all = words();
+    for (const char *word : {"меню", "заявка", "design", "питам", "външна граница"})
+        QVERIFY2(all.contains(QString::fromUtf8(word)), word);
+    for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам", "[[външен|външна]] [[граница]]"})
+        QVERIFY2(!all.contains(QString::fromUtf8(word)), word);
 }
 
 void TestBuildDb::missingSourceNamesItsPackage_data()

@@ -2,6 +2,7 @@
 
 #include "tools/bench/probe.h"
 
+#include "meaning/meaning.h"
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
@@ -33,6 +34,8 @@ private slots:
     void commonWordsHaveEnglishEntries();
     void englishDictionaryPages_data();
     void englishDictionaryPages();
+    void commonWordFirst_data();
+    void commonWordFirst();
     void buildTwiceGivesSameBytes();
 };
 
@@ -257,6 +260,53 @@ void TestRealDatabase::transcriptionFromTheSources()
     const QString shown = DictionaryStore::columnText(stmt, 0);
     sqlite3_finalize(stmt);
     QCOMPARE(shown, transcription);
+}
+
+void TestRealDatabase::commonWordFirst_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("once");
+    // Alphabetical order of the English words once put building, benign and
+    // become first, and house five times.
+    QTest::newRow("къща") << "къща" << "house" << "house";
+    QTest::newRow("добър") << "добър" << "good" << "good";
+    QTest::newRow("отивам") << "отивам" << "go" << "go";
+    QTest::newRow("котка") << "котка" << "cat" << "cat";
+    // A computer term under its own word, its field label as the qualifier.
+    QTest::newRow("заявка") << "заявка" << "request" << "query";
+}
+
+void TestRealDatabase::commonWordFirst()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, first);
+    QFETCH(QString, once);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT meanings._id, meanings.meaning_blob FROM words, links, meanings "
+                                "WHERE words.word = ?1 AND links.word_id = words._id AND links.dictionary_id = 2 "
+                                "AND meanings._id = links.meaning_id",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
+                                                          DictionaryStore::MeaningExtent::WholeBuffer);
+    sqlite3_finalize(stmt);
+    // The English word of each sense, without the gloss that follows it.
+    QStringList senses;
+    for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+        for (const MeaningSense &sense : block.senses) {
+            QString text;
+            for (const MeaningSegment &segment : sense.segments)
+                text += segment.text;
+            senses.append(text.section(QStringLiteral(" ("), 0, 0).trimmed());
+        }
+    }
+    QVERIFY2(!senses.isEmpty() && senses.first() == first, qPrintable(senses.join('|')));
+    QCOMPARE(senses.count(once), 1);
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

@@ -108,6 +108,7 @@ int main(int argc, char **argv)
                 .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
         return true;
     };
+    readWordFrequencies(paths.wordNet, collection);
     const bool read =
         stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
         && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))

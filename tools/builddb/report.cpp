@@ -94,7 +94,7 @@ ReportBlock sources(const Collection &collection, const DatabaseReport &database
 using BlockFunction = ReportBlock (*)(const Collection &, const DatabaseReport &);
 
 // One function per concern, in the order printed.
-const BlockFunction blocks[] = {transcriptionReport, englishDictionary, sources};
+const BlockFunction blocks[] = {transcriptionReport, senseReport, englishDictionary, sources};
 
 } // namespace
 

@@ -28,6 +28,8 @@ QStringList missingSources(const SourcePaths &paths);
 // Each reader adds what its source holds to the collection and appends its counts
 // to collection.stats. A line it cannot read is counted as malformed and skipped.
 // False with an error text only when the source as a whole cannot be read.
+// WordNet's counts of tagged senses, summed per word, for ordering senses.
+void readWordFrequencies(const QString &wordNetDirectory, Collection &collection);
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
@@ -43,6 +45,9 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
 bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collection &collection, QString *error);
 // The content report's block on the transcriptions of the collection.
 ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &database);
+// The content report's block on the Bulgarian / English senses and what the
+// readers of FreeDict and the computer terms made of their labels.
+ReportBlock senseReport(const Collection &collection, const DatabaseReport &database);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {
