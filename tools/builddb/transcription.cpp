@@ -324,7 +324,7 @@ QString percent(long long part, long long whole)
 
 } // namespace
 
-QStringList transcriptionReport(const Collection &collection)
+ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &)
 {
     const Coverage all = coverage(collection, {1, 5});
     const Coverage freeDict = coverage(collection, {1});
@@ -338,18 +338,29 @@ QStringList transcriptionReport(const Collection &collection)
         const QString t = collection.transcription(word);
         shown += t.contains(QChar(0x0301)) || t.contains(QChar(0x0300)) ? 1 : 0;
     }
-    return {
-        QStringLiteral("Transcriptions"),
-        QStringLiteral("  English head words with a transcription: %1 of %2 (%3)")
-            .arg(all.transcribed).arg(all.words).arg(percent(all.transcribed, all.words)),
-        QStringLiteral("  ... from CMUdict or FreeDict rather than eSpeak NG: %1 (%2): CMUdict %3, FreeDict %4, eSpeak NG %5")
-            .arg(all.fromSources()).arg(percent(all.fromSources(), all.transcribed))
-            .arg(all.bySource[int(TranscriptionSource::CmuDict)]).arg(all.bySource[int(TranscriptionSource::FreeDict)])
-            .arg(all.bySource[int(TranscriptionSource::Espeak)]),
-        QStringLiteral("  ... by dictionary: English / Bulgarian %1, English Dictionary %2")
-            .arg(percent(freeDict.fromSources(), freeDict.transcribed), percent(wordNet.fromSources(), wordNet.transcribed)),
-        QStringLiteral("  fragments or of the first word only: %1").arg(all.broken),
-        QStringLiteral("  Bulgarian head words with stress shown, where FreeDict marks it: %1 of %2 (%3)")
-            .arg(shown).arg(stressed).arg(percent(shown, stressed)),
+    const auto count = [](long long part, long long whole) {
+        return QStringLiteral("%1 of %2 (%3)").arg(part).arg(whole).arg(percent(part, whole));
     };
+    return ReportBlock{
+        QStringLiteral("Transcriptions"),
+        {
+            {QStringLiteral("English head words with a transcription"), count(all.transcribed, all.words),
+             QStringLiteral("95%")},
+            {QStringLiteral("... from CMUdict or FreeDict rather than eSpeak NG"),
+             QStringLiteral("%1: CMUdict %2, FreeDict %3, eSpeak NG %4")
+                 .arg(count(all.fromSources(), all.transcribed))
+                 .arg(all.bySource[int(TranscriptionSource::CmuDict)])
+                 .arg(all.bySource[int(TranscriptionSource::FreeDict)])
+                 .arg(all.bySource[int(TranscriptionSource::Espeak)]),
+             QStringLiteral("70%")},
+            {QStringLiteral("... by dictionary"),
+             QStringLiteral("English / Bulgarian %1, English Dictionary %2")
+                 .arg(percent(freeDict.fromSources(), freeDict.transcribed),
+                      percent(wordNet.fromSources(), wordNet.transcribed)),
+             QString()},
+            {QStringLiteral("fragments or of the first word only"), QString::number(all.broken), QStringLiteral("0")},
+            {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
+             QStringLiteral("100%")},
+        }};
 }
+
