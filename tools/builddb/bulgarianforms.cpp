@@ -289,21 +289,18 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
         // Participles: a masculine form with its feminine -а, neuter -о and
         // plural -и (рекъл: рекла, рекло, рекли), and their definite forms.
         std::vector<std::pair<QString, QStringList>> participles;
-        // Before -и the я of -ял and -ян turns to е (видял, видели, виделият).
+        // Before -и the я of -ял and -ян may turn to е (видял, видели, виделият);
+        // the word list has both.
         for (const QString &b : all) {
             const QString stem = ends(b, "ъл") ? with(b.chopped(2), "л") : b;
-            const QString plural = ends(b, "ял") || ends(b, "ян") ? with(b.chopped(2), "е") + b.back() : stem;
-            if (b == lemma || !has(with(stem, "а")) || !has(with(stem, "о")) || !has(with(plural, "и")))
+            const QString plural = b.size() > 2 && (ends(b, "ял") || ends(b, "ян")) ? with(b.chopped(2), "е") + b.back() : stem;
+            if (b == lemma || !has(with(stem, "а")) || !has(with(stem, "о"))
+                || !(has(with(plural, "и")) || has(with(stem, "и"))))
                 continue;
-            const QStringList list{b,
-                                   with(stem, "а"),
-                                   with(stem, "о"),
-                                   with(plural, "и"),
-                                   with(plural, "ия"),
-                                   with(plural, "ият"),
-                                   with(stem, "ата"),
-                                   with(stem, "ото"),
-                                   with(plural, "ите")};
+            QStringList list{b, with(stem, "а"), with(stem, "о")};
+            for (const char *ending : {"и", "ия", "ият"})
+                list << with(plural, ending) << with(stem, ending);
+            list << with(stem, "ата") << with(stem, "ото") << with(plural, "ите") << with(stem, "ите");
             participles.emplace_back(b, list);
         }
         const auto stemOf = [](const QString &h) { return h.chopped(1); };
@@ -315,6 +312,13 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
                 for (const QString &h : std::as_const(aorist)) {
                     if (!done && with(stemOf(h), "л") == b && !imperfect.contains(h)) {
                         add(QStringLiteral("мин. св. деят. прич."), list);
+                        done = true;
+                    }
+                }
+                // One series for both tenses has one participle for both (чакал).
+                for (const QString &h : std::as_const(aorist)) {
+                    if (!done && with(stemOf(h), "л") == b && imperfect.contains(h)) {
+                        add(QStringLiteral("мин. деят. прич."), list);
                         done = true;
                     }
                 }
@@ -378,23 +382,37 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
             if (has(with(w, "те")))
                 plural << w << with(w, "те");
         }
+        // Adjectives in -и are plurals as they stand (везирски, везирските).
+        if (has(with(lemma, "те")))
+            plural << lemma << with(lemma, "те");
         add(QStringLiteral("м. р."), masculine, notes);
         add(QStringLiteral("ж. р."), feminine);
         add(QStringLiteral("ср. р."), neuter);
         add(QStringLiteral("мн. ч."), plural);
-    } else {
+    } else if (marker == QStringLiteral("същ.")) {
         // Singular: the lemma with its article, -та, -то, or for a masculine
         // noun the full -ът/-ят beside the short -а/-я.
+        // A lemma with the plural article and no singular one is itself a
+        // plural (броеве, броевете).
+        const bool pluralLemma = has(with(lemma, "те")) && !has(with(lemma, "та")) && !has(with(lemma, "то"))
+                                 && !has(with(lemma, "ът")) && !has(with(lemma.chopped(1), "ят"))
+                                 && !has(with(lemma, "ят"));
         // Lemma plus -та is a plural where it takes an article itself (морета).
-        QStringList singular{lemma, with(lemma, "то")};
-        if (!has(with(lemma, "тата")))
+        QStringList singular;
+        if (!pluralLemma)
+            singular << lemma << with(lemma, "то");
+        if (!pluralLemma && !has(with(lemma, "тата")))
             singular.insert(1, with(lemma, "та"));
         QStringList shortForms;
         QHash<QString, QString> notes;
         for (const QString &w : all) {
             const QString shortForm = ends(w, "ът") ? with(w.chopped(2), "а") : ends(w, "ят") ? w.chopped(1) : QString();
-            // On the lemma itself, or on its stem without -й (героят).
-            const bool onLemma = w.chopped(2) == lemma || with(w.chopped(2), "й") == lemma;
+            // On the lemma itself, on its stem without -й (героят), or without
+            // the ъ of its last syllable (шовинизмът, вятърът beside ветровете).
+            const QString base = w.chopped(2);
+            const bool onLemma = base == lemma || with(base, "й") == lemma
+                                 || (lemma.size() > 3 && lemma.at(lemma.size() - 2) == QChar(0x044A)
+                                     && base == lemma.chopped(2) + lemma.back());
             if (!shortForm.isEmpty() && onLemma) {
                 singular.append(w);
                 notes.insert(w, fullArticle);
@@ -410,7 +428,7 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
         // after -а (деца, морета), -та.
         QStringList plural;
         for (const QString &w : all) {
-            if (placed.count(w))
+            if (placed.count(w) || (w == lemma && !pluralLemma))
                 continue;
             if (has(with(w, "те")))
                 plural << w << with(w, "те");
