@@ -3,7 +3,6 @@
 #include "links/links.h"
 #include "store/dictionarystore.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,11 +12,40 @@ namespace {
 
 constexpr int rowLimit = 100;
 constexpr int previewLength = 160;
-// The preview reads only this much of a blob: flattening only shrinks text,
+// The preview reads only a prefix of a blob: flattening only shrinks text,
 // so a prefix that still gives more than 160 units gives the same preview as
-// the whole blob, while a megabyte meaning costs no more than a short one.
-// Every real meaning's first 2048 bytes give well over 160 units.
+// the whole blob. Nearly every meaning gives that from its first few hundred
+// bytes; the rest get a second, longer read. Every real meaning's first 2048
+// bytes give well over 160 units, so a megabyte meaning costs no more than a
+// short one.
+constexpr qsizetype firstPreviewBytes = 512;
 constexpr qsizetype previewBytes = 2048;
+
+// Flattens each run of line feeds, commas and carriage returns to one space
+// (the expression "[\n,\r]+"), and stops as soon as the preview is known
+// to be cut. *cut tells whether it is.
+QString flattenedPreview(const QString &meaningText, bool *cut)
+{
+    QString preview;
+    preview.reserve(std::min(meaningText.size(), qsizetype(previewLength + 1)));
+    bool inRun = false;
+    for (const QChar c : meaningText) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
+            if (!inRun)
+                preview += QLatin1Char(' ');
+            inRun = true;
+        } else {
+            preview += c;
+            inRun = false;
+        }
+        if (preview.size() > previewLength)
+            break;
+    }
+    *cut = preview.size() > previewLength;
+    if (*cut)
+        return DictionaryStore::leftWhole(preview, previewLength) + QLatin1String("...");
+    return preview;
+}
 
 struct ScoredHit {
     SearchHit hit;
@@ -50,12 +78,8 @@ int hitScore(const QString &query, const QString &word)
 
 QString shapePreview(const QString &meaningText)
 {
-    static const QRegularExpression breaks(QStringLiteral("[\n,\r]+"));
-    QString preview = meaningText;
-    preview.replace(breaks, QStringLiteral(" "));
-    if (preview.size() > previewLength)
-        return DictionaryStore::leftWhole(preview, previewLength) + QLatin1String("...");
-    return preview;
+    bool cut = false;
+    return flattenedPreview(meaningText, &cut);
 }
 
 QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
@@ -76,9 +100,14 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
         const qint32 wordId = sqlite3_column_int(row, 1);
         hit.dictionaryId = sqlite3_column_int(row, 4);
         const qint32 meaningId = sqlite3_column_int(row, 5);
-        hit.preview = shapePreview(DictionaryStore::columnMeaning(row, 6, meaningId,
-                                                                  DictionaryStore::MeaningExtent::UpToFirstZero,
-                                                                  previewBytes));
+        bool cut = false;
+        hit.preview = flattenedPreview(DictionaryStore::columnMeaning(row, 6, meaningId,
+                                                                      DictionaryStore::MeaningExtent::UpToFirstZero,
+                                                                      firstPreviewBytes),
+                                       &cut);
+        if (!cut && sqlite3_column_bytes(row, 6) > firstPreviewBytes)
+            hit.preview = shapePreview(DictionaryStore::columnMeaning(
+                row, 6, meaningId, DictionaryStore::MeaningExtent::UpToFirstZero, previewBytes));
         hit.link = makeWordLink(wordId, sqlite3_column_int(row, 7));
         const qint32 score = hitScore(text, hit.word);
         scored.append({std::move(hit), score});

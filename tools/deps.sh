@@ -8,7 +8,8 @@ LEXMERE_PACKAGES=(
     # build
     cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev fonts-noto-core
     # dictionary sources for the database
-    wordnet-base dict-freedict-eng-bul bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg
+    # (dict-gcide brings Debian's dictd server along; neither the build nor Lexmere runs it)
+    wordnet-base dict-freedict-eng-bul dict-gcide bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg festlex-cmu
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
     # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
     appstream desktop-file-utils bash-completion

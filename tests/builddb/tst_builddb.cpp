@@ -7,6 +7,7 @@
 #include "search/search.h"
 #include "store/dictionarystore.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -108,6 +109,16 @@ private slots:
     void pagesReadLikeADictionary();
     void formsGroupedByCategory_data();
     void formsGroupedByCategory();
+    void transcriptions_data();
+    void transcriptions();
+    void phrasesHaveEveryWordOrNone();
+    void pagesLeaveOut_data();
+    void pagesLeaveOut();
+    void contentReport_data();
+    void contentReport();
+    void bulgarianSensesInTheLearnersOrder_data();
+    void bulgarianSensesInTheLearnersOrder();
+    void headWordsWithoutMarkup();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -126,9 +137,10 @@ QStringList TestBuildDb::sourceArguments() const
 {
     const QString d = m_dir.path();
     return {"--freedict", d + "/freedict",       "--computer-terms", d + "/computer-terms.dat",
+            "--gcide", d + "/gcide",
             "--wordnet", d + "/wordnet",         "--english-words", d + "/english",
             "--hunspell", d + "/bg",             "--bulgarian-words", d + "/bulgarian",
-            "--thesaurus", d + "/thesaurus.dat"};
+            "--thesaurus", d + "/thesaurus.dat", "--cmudict", d + "/cmudict"};
 }
 
 int TestBuildDb::build(const QStringList &extra, const QString &output, QByteArray *out, QByteArray *err) const
@@ -152,12 +164,34 @@ void TestBuildDb::initTestCase()
     // FreeDict: a dictd index of base-64 offsets into the gzip-compressed text,
     // and one index line that points nowhere.
     QList<QByteArray> entries = {
-        "cat /kæt/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
+        "cat //kat// //kæt// /[kʰæt]/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
         "go //ɡoʊ// <v>\nотивам, ходя\nto move through space\n",
         "book /bʊk/ <n>\nкни́га\ncollection of sheets of paper\n",
         "read /ɹiːd/ <v>\nчета\nto look at and interpret letters\n",
         "goose /ɡuːs/ <n>\nгъ́ска\na grazing waterfowl\n",
         "going /ˈɡoʊɪŋ/ <n>\nхо́дене\nthe act of departing\n",
+        "accent //-sənt// //ˈak.sənt// <n>\nударе́ние\nemphasis on a syllable\n",
+        "bread //bɹeːd// //bɹɛd// <n>\nхляб\nbaked dough\n",
+        "tawny //ˈtɑ-// //ˈtɔni// /[ˈtʰɔni]/ <adj>\nжълтеникавокафяв\nbrownish orange\n",
+        "rear admiral /ɹˈiəɹ ˈadmɜːɹəl/ <n>\nконтраадмирал\nnaval rank\n",
+        "Louis VIII <pn>\nЛуи Осми\nking of France\n",
+        // Labels in both of the source's spellings, and a second line repeating one.
+        "awful /ˈɔːfəl/ <adv>\nужа́сно\ncolloquial: very, extremely\n",
+        "balmy /ˈbɑːmi/ <adj>\n1. смахнат\n(slang) foolish\ncolloquial: crazy\n2. мек\nmild and pleasant\n",
+        "boil /bɔɪl/ <v>\nваря\nmusic: to cook; music: in water\n",
+        // Parts of speech the page has no marker for.
+        "a penny saved is a penny earned <proverb>\nспестената стотинка\nthrift pays\n",
+        "un- <prefix>\nне-\nnot\n",
+        // One Bulgarian word from several English entries and senses, in the
+        // alphabetical order of the English words, which is not the learner's.
+        "benign /bɪˈnaɪn/ <adj>\nдобър\nkind, gentle\n",
+        "building /ˈbɪldɪŋ/ <n>\nсгра́да, къща\nclosed structure with walls\n",
+        "fine /faɪn/ <adj>\nхубав, добър\nacceptable\n",
+        "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
+        "sound /saʊnd/ <adj>\nдобър\nUK, slang: good\n",
+        "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
+        // Wiki links left in a translation.
+        "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -180,32 +214,101 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/freedict.index", index));
 
     // Computer terms: CP1251, NUL-separated records after a header.
+    // Field labels before a translation and before a sense number, and a term
+    // the source numbers like a sense.
     QVERIFY(writeFile(d + "/computer-terms.dat",
                       QByteArray("\0", 1) + cp1251("access\n(n)\nдостъп; access control контрол на достъпа")
-                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")));
+                          + QByteArray("\0", 1) + cp1251("cat\n(v)\nизвеждам файл")
+                          + QByteArray("\0", 1) + cp1251("menu\n(n)\nГПИ меню; main menu главно меню")
+                          + QByteArray("\0", 1) + cp1251("query\n(n)\nБД заявка\n(v) ГПИ 1. питам\n2. тип. мат. разпитвам")
+                          + QByteArray("\0", 1)
+                          + cp1251("design 1.\n(n)\nпроект; design 1. document проектен документ\n2. n дизайн")));
 
-    // WordNet: two nouns and a verb, with exception lists for the irregular forms.
+    // WordNet: nouns, verbs and adjectives with their labels (domain, usage,
+    // region; for the whole synset or one of its words), relations (antonyms,
+    // hypernyms, instances, "see also", one to another sense of the same word), a
+    // gloss that names its own domain and one whose quotes do not pair up; exception
+    // lists for the irregular forms.
     QVERIFY(QDir(d).mkpath("wordnet"));
     const QString wn = d + "/wordnet/";
     QVERIFY(writeFile(wn + "data.noun",
                       "  1 This software and database is being provided to you\n"
-                      "02121620 05 n 02 cat 0 true_cat 0 000 | feline mammal usually having thick soft fur; \"domestic cats\"  \n"
+                      "02121620 05 n 02 cat 0 true_cat 0 001 @ 02120997 n 0000 | feline mammal usually having thick soft fur; \"domestic cats\"  \n"
+                      "02120997 05 n 02 feline 0 felid 0 000 | any of various lithe-bodied roundheaded fissiped mammals  \n"
+                      "09900153 18 n 01 cat 0 003 ;u 07000001 n 0000 ;r 08000001 n 0000 ;c 06000001 n 0000 | "
+                      "an informal term for a youth or man  \n"
                       "01855672 05 n 01 goose 0 000 | web-footed long-necked typically gregarious migratory aquatic birds  \n"
+                      "04379964 06 n 02 table_tennis 0 Ping-Pong 0 001 ;u 07000002 n 0200 | a game played on a table  \n"
+                      "03000001 06 n 01 bishop 0 001 ;c 06000002 n 0000 | (chess) a piece that can be moved diagonally  \n"
+                      "08900001 15 n 01 Paris 0 001 @i 08000002 n 0000 | the capital of France  \n"
+                      "13650045 23 n 01 in 0 000 | a unit of length equal to one twelfth of a foot  \n"
+                      "07000001 10 n 02 slang 0 cant 0 000 | informal language  \n"
+                      "07000002 10 n 01 trademark 0 000 | a name of a product  \n"
+                      "06000001 10 n 04 African_American_Vernacular_English 0 AAVE 0 Ebonics 0 Black_English 0 000 | "
+                      "a nonstandard form of American English  \n"
+                      "06000002 04 n 01 chess 0 000 | a board game for two players  \n"
+                      "08000001 15 n 02 United_Kingdom 0 UK 0 000 | a monarchy in northwestern Europe  \n"
+                      "08000002 15 n 01 national_capital 0 000 | the capital city of a nation  \n"
                       "06666666 27 n 01 HA 0 000 | a symbol written in capitals  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
-                      "cat n 1 0 1 0 02121620  \ngoose n 1 0 1 0 01855672  \nha n 1 0 1 0 06666666  \n"
-                      "true_cat n 1 0 1 0 02121620  \n" + wordNetIndex(manyWords)));
-    QVERIFY(writeFile(wn + "data.verb", "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"));
-    QVERIFY(writeFile(wn + "index.verb", "go v 1 0 1 5 01835496  \n"));
-    for (const char *pos : {"adj", "adv"}) {
-        QVERIFY(writeFile(wn + "data." + pos, ""));
-        QVERIFY(writeFile(wn + "index." + pos, ""));
+                      "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
+                      "feline n 1 0 1 0 02120997  \nfelid n 1 0 1 0 02120997  \ntable_tennis n 1 0 1 0 04379964  \n"
+                      "ping-pong n 1 0 1 0 04379964  \nbishop n 1 0 1 0 03000001  \nparis n 1 0 1 0 08900001  \n"
+                      "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \n" + wordNetIndex(manyWords)));
+    // How often the tagged texts use each English word.
+    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
+    QVERIFY(writeFile(wn + "data.verb",
+                      "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
+                      "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
+                      "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"));
+    QVERIFY(writeFile(wn + "index.verb",
+                      "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"));
+    QVERIFY(writeFile(wn + "data.adj",
+                      "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
+                      "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
+                      "01129977 00 a 01 virtuous 0 000 | morally excellent  \n"));
+    QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"));
+    QVERIFY(writeFile(wn + "data.adv", ""));
+    QVERIFY(writeFile(wn + "index.adv", ""));
+    for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
-    }
     QVERIFY(writeFile(wn + "verb.exc", "went go\n"));
     QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
     QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
+
+    // GCIDE (dictd): the common words WordNet lacks (the, of, she; she's entry is
+    // also listed under her, before it) and a part of speech it lacks for one it has
+    // (in); an obsolete entry, a part of speech WordNet has (go), notes, citations,
+    // phrases, source marks, an unbalanced quote, and an index line that points nowhere.
+    const QList<QPair<QByteArray, QByteArray>> gcideEntries = {
+        {"The", "The \\The\\ ([th][=e]), v. i.\n   See {Thee}. [Obs.] --Chaucer.\n   [1913 Webster]\n\n"},
+        {"The", "The \\The\\ ([th][=e], when emphatic), definite article. [AS. [eth][=e], a later\n"
+                "   form.]\n   A word placed before nouns to limit or individualize their\n   meaning.\n   [1913 Webster]\n\n"
+                "   Note: The was originally a demonstrative pronoun.\n         [1913 Webster]\n\n"},
+        {"Of", "Of \\Of\\ ([o^]v), prep. [AS. of of, from, off; akin to D. & OS.\n   af.]\n"
+               "   1. Denoting that from which anything proceeds; as, he is of\n      a race of kings.\n      [1913 Webster]\n\n"
+               "            That holy thing which shall be born of thee.\n                                  --Luke i. 35.\n"
+               "      [1913 Webster]\n\n"
+               "   2. (Law) Denoting possession; as, the power of {the king}. \"Poor of\n      spirit.\" --Macaulay.\n"
+               "      [1913 Webster]\n\n   3. Denoting passage from one state to another. [Obs.]\n      [1913 Webster]\n\n"
+               "   {Of late}, recently; in time not long past.\n\n"},
+        {"Her", "She \\She\\, pron. [sing. nom. {She}; poss. {Her}.]\n   1. This or that female; \"the woman understood.\n"
+                "      [1913 Webster]\n\n   2. A woman; a female. [R.]\n\n"},
+        {"In", "In \\In\\, prep. [AS. in.]\n   Within; inside of.\n   [1913 Webster]\n\n"},
+        {"Go", "Go \\Go\\, v. i. [imp. {Went}.]\n   1. To pass from one place to another.\n\n"},
+    };
+    QByteArray gcideText;
+    QByteArray gcideIndex = "00-database-info\tA\tB\n";
+    for (const auto &[key, entry] : gcideEntries) {
+        gcideIndex += key + '\t' + dictdNumber(gcideText.size()) + '\t' + dictdNumber(entry.size()) + '\n';
+        if (key == "Her")
+            gcideIndex += "She\t" + dictdNumber(gcideText.size()) + '\t' + dictdNumber(entry.size()) + '\n';
+        gcideText += entry;
+    }
+    gcideIndex += "the\tBAAAAA\tB\n";
+    QVERIFY(writeGzip(d + "/gcide.dict.dz", gcideText));
+    QVERIFY(writeFile(d + "/gcide.index", gcideIndex));
 
     // Hunspell: noun, adjective and verb classes, the lemmas, and the full word
     // list. The verb's -ения fits no category.
@@ -237,6 +340,17 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/thesaurus.dat", "UTF-8\nкнига|2\n(същ.)|том|съчинение\n(същ.)|тефтер\n"
                                             "чета|1\n(гл.)|прочитам\nnot a record\n"));
 
+    // CMUdict as the festival lexicon writes it: syllables, each stressed (1) or
+    // not (0), and one entry per part of speech where the pronunciations differ.
+    QVERIFY(writeFile(d + "/cmudict", "MNCL\n"
+                                      "(\"accent\" n (((ae k) 1) ((s eh n t) 0)))\n"
+                                      "(\"accent\" v (((ae k) 0) ((s eh n t) 1)))\n"
+                                      "(\"admiral\" nil (((ae d) 1) ((m er) 0) ((ax l) 0)))\n"
+                                      "(\"cat\" nil (((k ae t) 1)))\n"
+                                      "(\"louis\" nil (((l uw) 1) ((ih s) 0)))\n"
+                                      "(\"rear\" nil (((r ih r) 1)))\n"
+                                      "not a lexicon entry\n"));
+
     m_database = d + "/content-all.db";
     QByteArray err;
     QCOMPARE(build({}, m_database, &m_output, &err), 0);
@@ -251,10 +365,11 @@ void TestBuildDb::cleanupTestCase()
 
 void TestBuildDb::summaryCountsMalformedLines()
 {
-    // The index line that points nowhere, the bad WordNet data line and the
-    // thesaurus line that is no record: counted, skipped, reported.
-    QVERIFY2(m_output.contains("Malformed lines skipped: 3"), m_output.constData());
-    QVERIFY(m_output.contains("[7/7]"));
+    // The index lines that point nowhere (FreeDict, GCIDE), the bad WordNet data
+    // line, the thesaurus line that is no record and the lexicon line that is no
+    // entry: counted, skipped, reported.
+    QVERIFY2(m_output.contains("Malformed lines skipped: 5"), m_output.constData());
+    QVERIFY(m_output.contains("[8/8]"));
     QVERIFY(m_output.contains("5 English Dictionary"));
 }
 
@@ -436,13 +551,109 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("html");
 
-    QTest::newRow("qualifier from the category") << "cat" << 1 << "<span class=\"pos\">(animal) </span>";
+    QTest::newRow("labels of usage, region and domain") << "cat" << 1
+                                                         << "<span class=\"sense_num\">2. </span><span class=\"pos\">"
+                                                            "(slang, United Kingdom) </span>(AAVE) an informal term";
+    QTest::newRow("no file category") << "goose" << 1 << "<span class=\"pos\">n.</span><br>web-footed";
+    QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
+    QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
+    QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";
+    QTest::newRow("instance") << "Paris" << 1 << "France — an instance of: national capital";
+    QTest::newRow("antonym and see also") << "good" << 1 << "qualities — antonyms: bad — see also: virtuous";
+    QTest::newRow("another sense of the word") << "go" << 1 << "— synonyms: run — a kind of: <span class=\"headword\">go</span> (sense 1)";
+    QTest::newRow("unbalanced quote mended")
+        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go</p>";
+    QTest::newRow("GCIDE article") << "the" << 1 << "<span class=\"pos\">(definite article) </span>A word placed";
+    QTest::newRow("GCIDE senses and labels")
+        << "of" << 1 << "<span class=\"sense_num\">2. </span><span class=\"pos\">(Law) </span>Denoting possession; as, "
+                        "the power <span class=\"headword\">of</span> the king. <span class=\"example\">“Poor </span>";
+    QTest::newRow("GCIDE entry listed under another word first") << "she" << 1 << "<span class=\"pos\">(rare) </span>A woman";
+    QTest::newRow("GCIDE unbalanced quote") << "she" << 1 << "This or that female; “the woman understood.";
+    QTest::newRow("GCIDE part of speech first")
+        << "in" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">prep.</span><br>Within; inside of."
+                        "<br><br><span class=\"roman\">II.</span><br><span class=\"pos\">n.</span>";
     QTest::newRow("example in quotes") << "go" << 1 << "<span class=\"example\">“</span><span class=\"example_headword\">go";
     QTest::newRow("parts of speech numbered") << "cat" << 0 << "<span class=\"roman\">II.</span>";
     QTest::newRow("English marker") << "cat" << 0 << "<span class=\"pos\">v.</span>";
     QTest::newRow("senses numbered") << "cat" << 0 << "<span class=\"sense_num\">2. </span>";
     QTest::newRow("Bulgarian marker") << "книга" << 2 << "<span class=\"pos\">същ.</span>";
     QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
+    // A source's label is a qualifier; the gloss follows the translation, short or long.
+    QTest::newRow("label with a colon") << "awful" << 0 << "<span class=\"pos\">(colloquial) </span>ужа́сно (very, extremely)";
+    QTest::newRow("label in parentheses") << "balmy" << 0 << "<span class=\"pos\">(slang) </span>смахнат (foolish";
+    QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
+    QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
+    QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";
+    QTest::newRow("long gloss after") << "cat" << 0 << "котара́к (male cat of some length beyond a qualifier)";
+    QTest::newRow("proverb") << "a penny" << 0 << "<span class=\"pos\">(proverb) </span>спестената стотинка (thrift pays)";
+    QTest::newRow("proverb on the Bulgarian side") << "спестената" << 2
+                                                   << "<span class=\"pos\">(поговорка) </span>a penny saved is a penny earned";
+    QTest::newRow("prefix") << "un" << 0 << "<span class=\"pos\">(prefix) </span>не- (not)";
+    // The computer terms' field labels, in English on the English side.
+    QTest::newRow("field label") << "меню" << 2 << "<span class=\"pos\">(ГПИ) </span>menu";
+    QTest::newRow("field label in English") << "menu" << 0 << "<span class=\"pos\">(GUI) </span>меню";
+    QTest::newRow("field label before the number") << "query" << 0 << "<span class=\"pos\">(GUI) </span>питам";
+    QTest::newRow("two field labels") << "query" << 0 << "<span class=\"pos\">(typography, mathematics) </span>разпитвам";
+    QTest::newRow("two field labels in Bulgarian") << "разпитвам" << 2 << "<span class=\"pos\">(тип., мат.) </span>query";
+    QTest::newRow("wiki links dropped") << "perimeter" << 0 << "въ́ншна гра́ница (outer limits of an area)";
+    QTest::newRow("numbered term mended") << "design" << 0 << "проект; design document проектен документ";
+}
+
+void TestBuildDb::transcriptions_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("dictionary");
+    QTest::addColumn<QString>("transcription");
+    // CMUdict before FreeDict, whose first variant here is a regional one.
+    QTest::newRow("CMUdict, one syllable unmarked") << "cat" << 1 << "kæt";
+    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "ˈæksɛnt, ækˈsɛnt";
+    // FreeDict's General American or RP variant, never a fragment.
+    QTest::newRow("FreeDict variant") << "bread" << 1 << "bɹɛd";
+    QTest::newRow("FreeDict without fragment") << "tawny" << 1 << "ˈtɔni";
+    // Every word of a phrase, not FreeDict's first word only.
+    QTest::newRow("phrase from CMUdict") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl";
+    QTest::newRow("Roman numeral not read") << "Louis VIII" << 1 << "ˈluɪs";
+    // eSpeak NG where neither has the word, its mark moved to the syllable start.
+    QTest::newRow("eSpeak NG") << "encamp" << 5 << "ɛŋˈkæmp";
+    // The stressed spelling of a Bulgarian head word that is found without it.
+    QTest::newRow("Bulgarian stress") << "котка" << 2 << "ко́тка";
+    QTest::newRow("Bulgarian stress, last syllable") << "котарак" << 2 << "котара́к";
+}
+
+void TestBuildDb::transcriptions()
+{
+    QFETCH(QString, word);
+    QFETCH(int, dictionary);
+    QFETCH(QString, transcription);
+    int rows = 0;
+    QString page;
+    for (const SearchHit &hit : searchWords(word, rows, 0)) {
+        if (hit.word == word && (dictionary == 0 || hit.dictionaryId == dictionary)) {
+            page = pageOf(hit);
+            break;
+        }
+    }
+    QVERIFY2(!page.isEmpty(), qPrintable(word));
+    const QString shown = "<p class=\"transcription\">/" + transcription + "/</p>";
+    QVERIFY2(page.contains(shown), qPrintable(page));
+}
+
+void TestBuildDb::phrasesHaveEveryWordOrNone()
+{
+    // "true" is in no pronouncing source here: eSpeak NG gives it, CMUdict "cat".
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT transcription FROM words WHERE word = 'true cat'", -1, &stmt, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QStringList words = DictionaryStore::columnText(stmt, 0).split(' ');
+    sqlite3_finalize(stmt);
+    QCOMPARE(words.size(), 2);
+    QCOMPARE(words.last(), QStringLiteral("kæt"));
+    // The content report counts what the pages show.
+    QVERIFY2(QRegularExpression("fragments or of the first word only +0  \\[").match(QString::fromUtf8(m_output)).hasMatch(), m_output.constData());
+    QVERIFY2(QRegularExpression("Bulgarian head words with stress shown, where FreeDict marks it +([1-9][0-9]*) of \\1 \\(100.0%\\)").match(QString::fromUtf8(m_output)).hasMatch(),
+             m_output.constData());
 }
 
 void TestBuildDb::pagesReadLikeADictionary()
@@ -492,6 +703,107 @@ void TestBuildDb::formsGroupedByCategory()
     QVERIFY2(shown == lines, qPrintable(page));
 }
 
+void TestBuildDb::pagesLeaveOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("obsolete GCIDE entry") << "the" << "Thee";
+    QTest::newRow("obsolete GCIDE sense") << "of" << "passage";
+    QTest::newRow("GCIDE citation") << "of" << "Luke";
+    QTest::newRow("GCIDE citation author") << "of" << "Macaulay";
+    QTest::newRow("GCIDE phrase") << "of" << "recently";
+    QTest::newRow("GCIDE source mark") << "of" << "Webster";
+    QTest::newRow("GCIDE etymology") << "of" << "akin";
+    QTest::newRow("GCIDE cross-reference braces") << "of" << "{";
+    QTest::newRow("GCIDE note") << "the" << "originally";
+    QTest::newRow("GCIDE part of speech WordNet has") << "go" << "To pass";
+    QTest::newRow("label on another word of the synset") << "table tennis" << "trademark";
+}
+
+void TestBuildDb::pagesLeaveOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    const SearchHit hit = firstHit(text, 1);
+    QCOMPARE(hit.word, text);
+    const QString page = pageOf(hit);
+    QVERIFY(!page.isEmpty());
+    QVERIFY2(!page.contains(html), qPrintable(page));
+}
+
+void TestBuildDb::contentReport_data()
+{
+    QTest::addColumn<QString>("measure");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("domain") << "WordNet domain labels shown" << "2 of 2 (100%)";
+    QTest::newRow("usage, one for one word") << "WordNet usage labels shown" << "2 of 2 (100%)";
+    QTest::newRow("region") << "WordNet region labels shown" << "1 of 1 (100%)";
+    QTest::newRow("antonyms") << "antonyms shown" << "2 of 2 (100%)";
+    QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
+    QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
+    QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
+    QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
+    // the, of and she from GCIDE, in with GCIDE's preposition; go, good, bad and run from WordNet.
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "8 of 300 (2.7%), 4 of them with GCIDE's";
+    QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "4, 1";
+    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "2";
+    QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";
+}
+
+void TestBuildDb::contentReport()
+{
+    QFETCH(QString, measure);
+    QFETCH(QString, value);
+    for (const QByteArray &line : m_output.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(measure + QLatin1Char(' '))) {
+            QVERIFY2(text.mid(measure.size()).contains(value), qPrintable(text));
+            return;
+        }
+    }
+    QFAIL(m_output.constData());
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("senses");
+    // Commonest English word first; an English word the source gives in several
+    // senses once, at its best place; a word further back in a list after one in
+    // front; a labelled sense after the plain ones, however common its word.
+    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
+    QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
+}
+
+void TestBuildDb::bulgarianSensesInTheLearnersOrder()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, senses);
+    const SearchHit hit = firstHit(word, 2);
+    QCOMPARE(hit.word, word);
+    QCOMPARE(hit.dictionaryId, 2);
+    const QString page = pageOf(hit);
+    qsizetype last = -1;
+    for (const QString &sense : std::as_const(senses)) {
+        const QRegularExpression shown(QStringLiteral("</span>") + QRegularExpression::escape(sense) + QStringLiteral("[ <\\n]"));
+        QCOMPARE(page.count(shown), 1);
+        const qsizetype at = page.indexOf(shown);
+        QVERIFY2(at > last, qPrintable(page));
+        last = at;
+    }
+    QVERIFY2(QRegularExpression("Bulgarian / English entries with a repeated sense +0 of").match(QString::fromUtf8(m_output)).hasMatch(),
+             m_output.constData());
+}
+
+void TestBuildDb::headWordsWithoutMarkup()
+{
+    const QStringList all = words();
+    for (const char *word : {"меню", "заявка", "design", "питам", "външна граница"})
+        QVERIFY2(all.contains(QString::fromUtf8(word)), word);
+    for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам", "[[външен|външна]] [[граница]]"})
+        QVERIFY2(!all.contains(QString::fromUtf8(word)), word);
+}
+
 void TestBuildDb::missingSourceNamesItsPackage_data()
 {
     QTest::addColumn<QString>("option");
@@ -500,10 +812,12 @@ void TestBuildDb::missingSourceNamesItsPackage_data()
     QTest::newRow("FreeDict") << "--freedict" << "dict-freedict-eng-bul" << "English / Bulgarian";
     QTest::newRow("computer terms") << "--computer-terms" << "bgoffice-computer-terms" << "Bulgarian / English";
     QTest::newRow("WordNet") << "--wordnet" << "wordnet-base" << "English Dictionary";
+    QTest::newRow("GCIDE") << "--gcide" << "dict-gcide" << "English Dictionary";
     QTest::newRow("English words") << "--english-words" << "wamerican" << "English Dictionary";
     QTest::newRow("hunspell") << "--hunspell" << "hunspell-bg" << "Bulgarian Dictionary";
     QTest::newRow("Bulgarian words") << "--bulgarian-words" << "wbulgarian" << "Bulgarian Dictionary";
     QTest::newRow("thesaurus") << "--thesaurus" << "mythes-bg" << "Bulgarian Thesaurus";
+    QTest::newRow("CMUdict") << "--cmudict" << "festlex-cmu" << "transcriptions of the English words";
 }
 
 void TestBuildDb::missingSourceNamesItsPackage()

@@ -2,6 +2,7 @@
 
 #include "tools/bench/probe.h"
 
+#include "meaning/meaning.h"
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
@@ -30,6 +31,13 @@ private slots:
     void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
     void modesKeepToTheirDictionaries();
+    void transcriptionFromTheSources_data();
+    void transcriptionFromTheSources();
+    void commonWordsHaveEnglishEntries();
+    void englishDictionaryPages_data();
+    void englishDictionaryPages();
+    void commonWordFirst_data();
+    void commonWordFirst();
     void buildTwiceGivesSameBytes();
 };
 
@@ -196,6 +204,147 @@ void TestRealDatabase::modesKeepToTheirDictionaries()
         QCOMPARE(hit.dictionaryId, 5);
     for (const SearchHit &hit : searchWords(text, rows, 2))
         QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
+}
+
+namespace {
+
+// The English Dictionary page of exactly this word, or an empty text.
+QString englishPage(const QString &word)
+{
+    int rows = 0;
+    for (const SearchHit &hit : searchWords(word, rows, 1)) {
+        if (hit.word == word && hit.dictionaryId == 5)
+            return WordPage::build(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1));
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestRealDatabase::commonWordsHaveEnglishEntries()
+{
+    QFile list(QStringLiteral(LEXMERE_COMMON_WORDS));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList words;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            words.append(QString::fromUtf8(line.trimmed()));
+    }
+    QCOMPARE(words.size(), 300);
+    QStringList missing;
+    for (const QString &word : std::as_const(words)) {
+        if (englishPage(word).isEmpty())
+            missing.append(word);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+}
+
+void TestRealDatabase::englishDictionaryPages_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("domain label") << "tort" << "<span class=\"pos\">(law) </span>";
+    QTest::newRow("usage and region labels") << "wog" << "<span class=\"pos\">(disparagement, slang) </span>(United Kingdom)";
+    QTest::newRow("antonym") << "good" << "— antonyms: bad";
+    QTest::newRow("hypernym") << "cat" << "— a kind of: feline, felid";
+    QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
+    QTest::newRow("see also") << "good" << "— see also: best";
+    QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
+    QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";
+    QTest::newRow("GCIDE pronoun before WordNet's noun") << "I" << "<span class=\"roman\">I.</span><br><span class=\"pos\">pron.</span>";
+}
+
+void TestRealDatabase::englishDictionaryPages()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, html);
+    const QString page = englishPage(word);
+    QVERIFY2(page.contains(html), qPrintable(page));
+}
+
+void TestRealDatabase::transcriptionFromTheSources_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("transcription");
+    // CMUdict, US: not FreeDict's alphabetically first, regional variant.
+    QTest::newRow("cat") << "cat" << "kæt";
+    QTest::newRow("water") << "water" << "ˈwɔtɚ";
+    QTest::newRow("secondary stress") << "dictionary" << "ˈdɪkʃəˌnɛɹi";
+    QTest::newRow("noun and verb") << "record" << "ˈɹɛkɚd, ɹəˈkɔɹd";
+    // eSpeak NG where neither source has the word, with its mark at the syllable start.
+    QTest::newRow("encamp") << "encamp" << "ɛŋˈkæmp";
+    // Every word of a phrase; no Roman numeral read out.
+    QTest::newRow("rear admiral") << "rear admiral" << "ɹɪɹ ˈædmɚəl";
+    QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluɪs";
+    QTest::newRow("weak forms inside a phrase") << "rock and roll" << "ɹɑk ənd ɹoʊl";
+    // The stressed spelling of FreeDict for a Bulgarian head word.
+    QTest::newRow("котка") << "котка" << "ко́тка";
+}
+
+void TestRealDatabase::transcriptionFromTheSources()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, transcription);
+    sqlite3_stmt *stmt = nullptr;
+    // The head word's own row: the one with entries.
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT transcription FROM words WHERE word = ?1 "
+                                "AND EXISTS(SELECT 1 FROM links WHERE links.word_id = words._id)",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QString shown = DictionaryStore::columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    QCOMPARE(shown, transcription);
+}
+
+void TestRealDatabase::commonWordFirst_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("once");
+    // Alphabetical order of the English words once put building, benign and
+    // become first, and house five times.
+    QTest::newRow("къща") << "къща" << "house" << "house";
+    QTest::newRow("добър") << "добър" << "good" << "good";
+    QTest::newRow("отивам") << "отивам" << "go" << "go";
+    QTest::newRow("котка") << "котка" << "cat" << "cat";
+    // A computer term under its own word, its field label as the qualifier.
+    QTest::newRow("заявка") << "заявка" << "request" << "query";
+}
+
+void TestRealDatabase::commonWordFirst()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, first);
+    QFETCH(QString, once);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT meanings._id, meanings.meaning_blob FROM words, links, meanings "
+                                "WHERE words.word = ?1 AND links.word_id = words._id AND links.dictionary_id = 2 "
+                                "AND meanings._id = links.meaning_id",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
+                                                          DictionaryStore::MeaningExtent::WholeBuffer);
+    sqlite3_finalize(stmt);
+    // The English word of each sense, without the gloss that follows it.
+    QStringList senses;
+    for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+        for (const MeaningSense &sense : block.senses) {
+            QString text;
+            for (const MeaningSegment &segment : sense.segments)
+                text += segment.text;
+            senses.append(text.section(QStringLiteral(" ("), 0, 0).trimmed());
+        }
+    }
+    QVERIFY2(!senses.isEmpty() && senses.first() == first, qPrintable(senses.join('|')));
+    QCOMPARE(senses.count(once), 1);
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

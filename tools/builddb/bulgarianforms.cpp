@@ -217,8 +217,8 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
         // The table above holds the whole paradigm.
     } else if (marker == QStringLiteral("гл.")) {
         // Present: the second person singular in -ш is the third plus ш; the
-        // plural persons are built on the third person singular.
-        // The stem is the lemma's, up to a changed last consonant (мога, можеш).
+        // plural persons are built on the third person singular, whose stem is
+        // the lemma's up to a changed last consonant (мога, можеш).
         const auto sameStem = [](QString a, QString b) {
             for (QString *s : {&a, &b}) {
                 if (!s->isEmpty()) {
@@ -244,7 +244,7 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
         // the aorist's is the stem itself.
         QStringList series;
         for (const QString &w : all) {
-            if (ends(w, "х") && has(with(w, "ме")) && has(with(w, "те")) && has(with(w, "а")))
+            if (w.size() > 2 && ends(w, "х") && has(with(w, "ме")) && has(with(w, "те")) && has(with(w, "а")))
                 series.append(w);
         }
         QStringList imperfect;

@@ -1,7 +1,10 @@
 #include "collection.h"
+#include "report.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 void Article::addSense(const QString &marker, const Sense &sense)
 {
@@ -12,6 +15,18 @@ void Article::addSense(const QString &marker, const Sense &sense)
         }
     }
     groups.append(PosGroup{marker, {sense}});
+}
+
+bool Article::addDistinctSense(const QString &marker, const Sense &sense)
+{
+    for (const PosGroup &group : std::as_const(groups)) {
+        for (const Sense &existing : group.senses) {
+            if (existing.text == sense.text)
+                return false;
+        }
+    }
+    addSense(marker, sense);
+    return true;
 }
 
 Article &Collection::article(int dictionaryId, const QString &headWord)
@@ -42,21 +57,77 @@ void Collection::addForm(const QString &form, const QString &base)
         bases.append(base);
 }
 
-void Collection::setTranscription(const QString &word, const QString &ipa)
+void Collection::setTranscription(const QString &word, const QString &ipa, TranscriptionSource source)
 {
     if (!ipa.isEmpty())
-        m_transcriptions.emplace(word, ipa);
+        m_transcriptions.emplace(word, std::make_pair(ipa, source));
 }
 
 QString Collection::transcription(const QString &word) const
 {
     const auto it = m_transcriptions.find(word);
-    return it == m_transcriptions.end() ? QString() : it->second;
+    return it == m_transcriptions.end() ? QString() : it->second.first;
 }
 
-bool Collection::hasTranscription(const QString &word) const
+TranscriptionSource Collection::transcriptionSource(const QString &word) const
 {
-    return m_transcriptions.count(word) != 0;
+    const auto it = m_transcriptions.find(word);
+    return it == m_transcriptions.end() ? TranscriptionSource::None : it->second.second;
+}
+
+void Collection::addPronunciationVariants(const QString &word, const QStringList &variants)
+{
+    if (variants.isEmpty())
+        return;
+    QStringList &kept = m_variants[word];
+    for (const QString &variant : variants) {
+        if (!kept.contains(variant))
+            kept.append(variant);
+    }
+}
+
+QStringList Collection::pronunciationVariants(const QString &word) const
+{
+    const auto it = m_variants.find(word);
+    return it == m_variants.end() ? QStringList() : it->second;
+}
+
+void Collection::addStressedSpelling(const QString &word, const QString &spelling)
+{
+    if (word.isEmpty() || spelling == word)
+        return;
+    auto &counts = m_stressed[word];
+    for (auto &[known, count] : counts) {
+        if (known == spelling) {
+            ++count;
+            return;
+        }
+    }
+    counts.append({spelling, 1});
+}
+
+std::map<QString, QStringList> Collection::stressedSpellings() const
+{
+    // A spelling the source gives less often than another is taken for a slip,
+    // not for a second word: "ви́но" over a single "вино́".
+    std::map<QString, QStringList> out;
+    for (const auto &[word, counts] : m_stressed) {
+        int most = 0;
+        for (const auto &pair : counts)
+            most = std::max(most, pair.second);
+        QStringList &spellings = out[word];
+        for (const auto &[spelling, count] : counts) {
+            if (count == most)
+                spellings.append(spelling);
+        }
+    }
+    return out;
+}
+
+long long Collection::wordFrequency(const QString &word) const
+{
+    const auto it = m_frequencies.find(word.toLower());
+    return it == m_frequencies.end() ? 0 : it->second;
 }
 
 namespace {
@@ -90,11 +161,14 @@ bool looksLikeStructure(const QString &line)
 
 QString senseLine(const Sense &sense)
 {
+    QString body = sense.text;
+    if (!sense.gloss.isEmpty())
+        body = body.isEmpty() ? sense.gloss : body + QStringLiteral(" (") + sense.gloss + QLatin1Char(')');
     if (sense.qualifier.isEmpty())
-        return sense.text;
-    if (sense.text.isEmpty())
+        return body;
+    if (body.isEmpty())
         return QLatin1Char('(') + sense.qualifier + QLatin1Char(')');
-    return QLatin1Char('(') + sense.qualifier + QStringLiteral(") ") + sense.text;
+    return QLatin1Char('(') + sense.qualifier + QStringLiteral(") ") + body;
 }
 
 } // namespace
@@ -182,27 +256,77 @@ bool usableHeadWord(const QString &text)
 
 Sense senseWithGloss(const QString &text, const QString &gloss)
 {
-    QString g = oneLine(gloss);
+    // "colloquial: very" and "(slang) a look" carry a label; a longer lead-in
+    // or one with other marks is part of the explanation.
+    static const QRegularExpression colonLabel(QStringLiteral("^([A-Za-z][A-Za-z ,/-]{0,23}):\\s+(\\S.*)$"));
     Sense sense;
-    if (g.startsWith(QLatin1Char('('))) {
+    sense.text = text;
+    QString g = oneLine(gloss);
+    const QRegularExpressionMatch m = colonLabel.match(g);
+    if (m.hasMatch()) {
+        sense.qualifier = m.captured(1).trimmed();
+        g = m.captured(2).trimmed();
+    } else if (g.startsWith(QLatin1Char('('))) {
         const qsizetype close = g.indexOf(QLatin1Char(')'));
         const QString q = close > 0 ? g.mid(1, close - 1).trimmed() : QString();
-        if (!q.isEmpty() && q.size() <= 24) {
+        if (!q.isEmpty() && q.size() <= 24 && !q.contains(QLatin1Char('('))) {
             sense.qualifier = q;
             g = g.mid(close + 1).trimmed();
         }
     }
-    if (sense.qualifier.isEmpty() && !g.isEmpty() && g.size() <= 24 && !g.contains(QLatin1Char(')'))) {
-        sense.qualifier = g;
-        g.clear();
-    }
-    if (g.isEmpty())
-        sense.text = text;
-    else if (text.isEmpty())
-        sense.text = g;
-    else
-        sense.text = text + QStringLiteral(" (") + g + QLatin1Char(')');
+    // Glosses joined from several lines may repeat the label they share.
+    if (!sense.qualifier.isEmpty())
+        g.replace(QStringLiteral("; ") + sense.qualifier + QStringLiteral(": "), QStringLiteral("; "));
+    sense.gloss = g;
     return sense;
 }
 
+void addQualifier(Sense &sense, const QString &qualifier)
+{
+    if (qualifier.isEmpty())
+        return;
+    if (sense.qualifier.isEmpty()) {
+        sense.qualifier = qualifier;
+        return;
+    }
+    const QString both = qualifier + QStringLiteral(", ") + sense.qualifier;
+    if (both.size() <= 24) {
+        sense.qualifier = both;
+        return;
+    }
+    sense.gloss = sense.gloss.isEmpty() ? sense.qualifier : sense.qualifier + QStringLiteral(": ") + sense.gloss;
+    sense.qualifier = qualifier;
+}
+
 } // namespace Text
+
+ReportBlock senseReport(const Collection &collection, const DatabaseReport &)
+{
+    long long several = 0;
+    long long repeated = 0;
+    for (const auto &[word, article] : collection.articles(2)) {
+        QStringList texts;
+        for (const PosGroup &group : article.groups) {
+            for (const Sense &sense : group.senses)
+                texts.append(sense.text);
+        }
+        if (texts.size() < 2)
+            continue;
+        ++several;
+        if (QSet<QString>(texts.begin(), texts.end()).size() != texts.size())
+            ++repeated;
+    }
+    ReportBlock block{QStringLiteral("Bulgarian / English and the computer terms"), {}};
+    block.lines.append({QStringLiteral("Bulgarian / English entries with a repeated sense"),
+                        QStringLiteral("%1 of %2 with several senses (%3%)")
+                            .arg(repeated)
+                            .arg(several)
+                            .arg(several ? 100.0 * double(repeated) / double(several) : 0.0, 0, 'f', 1),
+                        QStringLiteral("0%")});
+    for (const SourceStats &stats : collection.stats) {
+        if (!stats.notes.isEmpty())
+            block.lines.append({stats.name + QStringLiteral(": made structure"), stats.notes.join(QStringLiteral(", ")),
+                                QString()});
+    }
+    return block;
+}

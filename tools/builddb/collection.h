@@ -13,6 +13,7 @@
 struct Sense {
     QString qualifier; // at most 24 characters, without parentheses
     QString text;      // one line
+    QString gloss = {}; // an explanation, shown after the text in parentheses
 };
 
 struct PosGroup {
@@ -26,13 +27,37 @@ struct Article {
     // Senses with the same marker are kept together, in the order the
     // markers first appear.
     void addSense(const QString &marker, const Sense &sense);
+    // The same, unless a sense of any part of speech already has this text;
+    // false when the sense was dropped as a repeat.
+    bool addDistinctSense(const QString &marker, const Sense &sense);
 };
+
+// Where a transcription came from, best first for the English ones.
+enum class TranscriptionSource { None, CmuDict, FreeDict, Espeak, SourceStress };
 
 // Counts kept per source for the progress lines and the summary.
 struct SourceStats {
     QString name;
     long long records = 0;
     long long malformed = 0;
+    QStringList notes; // what the reader turned into structure, for the summary
+};
+
+// What the readers count for the content report, by source.
+struct WordNetCounts {
+    long long labels[3] = {};         // domain, usage and region pointers
+    long long labelsShown[3] = {};    // ... that some entry shows as a label
+    long long relations[4] = {};      // antonym, hypernym, instance and "see also" pointers
+    long long relationsShown[4] = {}; // ... that some entry shows
+    long long malformedPointers = 0;
+    long long mendedQuotes = 0;     // glosses whose unbalanced quotes were mended
+    long long unbalancedQuotes = 0; // ... and those left unbalanced
+};
+
+struct ContentCounts {
+    WordNetCounts wordNet;
+    long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
+    long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
 };
 
 class Collection {
@@ -47,18 +72,35 @@ public:
     void addForm(const QString &form, const QString &base);
     const std::map<QString, QStringList> &forms() const { return m_forms; }
 
-    // First transcription wins; sources are read in order of preference.
-    void setTranscription(const QString &word, const QString &ipa);
+    // First transcription wins.
+    void setTranscription(const QString &word, const QString &ipa, TranscriptionSource source);
     QString transcription(const QString &word) const;
-    bool hasTranscription(const QString &word) const;
-    long long transcriptionCount() const { return qint64(m_transcriptions.size()); }
+    TranscriptionSource transcriptionSource(const QString &word) const;
+
+    // A pronouncing source's variants for a word, kept until the transcriptions are chosen.
+    void addPronunciationVariants(const QString &word, const QStringList &variants);
+    QStringList pronunciationVariants(const QString &word) const;
+
+    // A head word as its source writes it with the stress mark ("ко́тка" for "котка").
+    void addStressedSpelling(const QString &word, const QString &spelling);
+    // Per head word, the spellings its source gives most often.
+    std::map<QString, QStringList> stressedSpellings() const;
+
+    // How often WordNet's tagged texts use a word (0 when unknown); orders the
+    // senses that several English entries give one Bulgarian word.
+    void setWordFrequencies(std::map<QString, long long> frequencies) { m_frequencies = std::move(frequencies); }
+    long long wordFrequency(const QString &word) const;
 
     std::vector<SourceStats> stats;
+    ContentCounts counts;
 
 private:
     std::map<QString, Article> m_articles[dictionaryCount];
     std::map<QString, QStringList> m_forms;
-    std::map<QString, QString> m_transcriptions;
+    std::map<QString, std::pair<QString, TranscriptionSource>> m_transcriptions;
+    std::map<QString, QStringList> m_variants;
+    std::map<QString, QList<std::pair<QString, int>>> m_stressed;
+    std::map<QString, long long> m_frequencies;
 };
 
 // The meaning text in the markup the word page parses: Roman numerals only when
@@ -74,6 +116,11 @@ QString withoutStraightQuotes(const QString &text);
 QString oneLine(const QString &text);
 // True when the text can be shown as a head word without breaking the page or the index.
 bool usableHeadWord(const QString &text);
-// "(q) text": the qualifier when q is short enough, else the text unchanged.
+// A source's label ("colloquial: …", "(slang) …") becomes the qualifier; the
+// rest of the gloss always follows the text, so every page places it alike.
 Sense senseWithGloss(const QString &text, const QString &gloss);
+// Adds a qualifier before the sense's own; one that would not fit goes back to
+// the front of the gloss.
+void addQualifier(Sense &sense, const QString &qualifier);
 } // namespace Text
+

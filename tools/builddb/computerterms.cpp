@@ -50,15 +50,68 @@ QString fromCp1251(const QByteArray &bytes)
     return out;
 }
 
-// "ез. ударение; acute accent остро ударение": the first translations, before the
-// phrases that follow a semicolon, without field labels and notes.
+// The field labels the terms begin with ("ГПИ поле", "тип. наклон"), and the
+// English name each is shown with on the English / Bulgarian page.
+const QHash<QString, QString> &domainLabels()
+{
+    static const QHash<QString, QString> labels = {
+        {"тип.", "typography"}, {"граф.", "graphics"}, {"ГПИ", "GUI"},       {"мр.", "networking"},
+        {"мат.", "mathematics"}, {"печ.", "printing"},  {"ООП", "OOP"},       {"ез.", "linguistics"},
+        {"геом.", "geometry"},   {"зв.", "sound"},      {"стат.", "statistics"}, {"ОС", "OS"},
+        {"фин.", "finance"},     {"БД", "database"},    {"фот.", "photography"}, {"счет.", "accounting"},
+        {"Win", "Windows"},      {"муз.", "music"},     {"ИИ", "AI"},         {"ав.", "aviation"},
+        {"ЕП", "compilers"},     {"опт.", "optics"},    {"ИРС", "IDE"},       {"гр.", "graphics"},
+        {"изк.", "art"},         {"крипт.", "cryptography"}, {"разг.", "colloquial"}, {"физ.", "physics"},
+        {"кино", "cinema"},      {"ам.", "American"},
+    };
+    return labels;
+}
+
+struct Labelled {
+    QString text;
+    QStringList labels;  // as the source writes them
+    QStringList english; // their English names
+    bool attributive = false;
+    QString posTag; // "n" written inside the sense
+};
+
+// Takes the labels, "attr" and a part of speech off the front of a sense.
+Labelled takeLabels(const QString &line)
+{
+    Labelled out;
+    QString rest = line;
+    while (true) {
+        const qsizetype space = rest.indexOf(QLatin1Char(' '));
+        if (space <= 0)
+            break;
+        QString token = rest.left(space);
+        if (token.endsWith(QLatin1Char(',')))
+            token.chop(1);
+        if (domainLabels().contains(token)) {
+            if (!out.labels.contains(token)) {
+                out.labels.append(token);
+                out.english.append(domainLabels().value(token));
+            }
+        } else if (token == QLatin1String("attr")) {
+            out.attributive = true;
+        } else if (token == QLatin1String("n") || token == QLatin1String("v") || token == QLatin1String("adj")) {
+            out.posTag = token;
+        } else {
+            break;
+        }
+        rest = rest.mid(space + 1).trimmed();
+    }
+    out.text = rest;
+    return out;
+}
+
+// "ударение; acute accent остро ударение": the first translations, before the
+// phrases that follow a semicolon, without notes.
 QStringList leadingTranslations(const QString &text)
 {
     static const QRegularExpression notes(QStringLiteral("\\([^)]*\\)"));
-    static const QRegularExpression label(QStringLiteral("^(?:[\\p{L}]{1,6}\\.,?\\s+)+"));
     QString first = text.section(QLatin1Char(';'), 0, 0);
     first.remove(notes);
-    first.remove(label);
     QStringList words;
     for (const QString &part : first.split(QRegularExpression(QStringLiteral("[,/]")))) {
         const QString word = Text::oneLine(part);
@@ -85,6 +138,8 @@ bool readComputerTerms(const QString &path, Collection &collection, QString *err
     static const QRegularExpression tagLine(QStringLiteral("^\\(([a-z]+)\\)\\s*(.*)$"));
     static const QRegularExpression numbered(QStringLiteral("^[0-9]{1,3}\\.\\s+(.*)$"));
     const QString computing = QStringLiteral("computing");
+    long long fieldLabels = 0;
+    long long mendedHeads = 0;
 
     const QList<QByteArray> records = data.split('\0');
     // The first record is the file's header.
@@ -96,15 +151,30 @@ bool readComputerTerms(const QString &path, Collection &collection, QString *err
             lines.removeLast();
         if (lines.isEmpty())
             continue;
-        const QString word = lines.takeFirst().trimmed();
+        QString word = lines.takeFirst().trimmed();
+        // "design 1." numbers the term itself where its senses are numbered;
+        // the number is no part of the word, nor of the phrases that repeat it.
+        static const QRegularExpression headNumber(QStringLiteral("\\s+1\\.$"));
+        QString numberedWord;
+        if (headNumber.match(word).hasMatch()) {
+            numberedWord = word;
+            word.remove(headNumber);
+            ++mendedHeads;
+        }
         if (!Text::usableHeadWord(word) || lines.isEmpty()) {
             ++stats.malformed;
             continue;
         }
         PosNames pos{"", ""};
-        QList<std::pair<PosNames, QString>> senses;
+        struct Term {
+            PosNames names;
+            Labelled sense;
+        };
+        QList<Term> senses;
         for (const QString &raw : lines) {
             QString line = raw.trimmed();
+            if (!numberedWord.isEmpty())
+                line.replace(numberedWord + QLatin1Char(' '), word + QLatin1Char(' '));
             if (line.isEmpty())
                 continue;
             const QRegularExpressionMatch tag = tagLine.match(line);
@@ -115,22 +185,52 @@ bool readComputerTerms(const QString &path, Collection &collection, QString *err
                 if (line.isEmpty())
                     continue;
             }
-            const QRegularExpressionMatch number = numbered.match(line);
-            if (number.hasMatch())
-                line = number.captured(1).trimmed();
-            senses.append({pos, Text::withoutStraightQuotes(Text::oneLine(line))});
+            // "ГПИ 1. изчиствам": a label may stand before the sense number, too.
+            Labelled labelled = takeLabels(line);
+            const QRegularExpressionMatch number = numbered.match(labelled.text);
+            if (number.hasMatch()) {
+                const Labelled more = takeLabels(number.captured(1).trimmed());
+                for (qsizetype i = 0; i < more.labels.size(); ++i) {
+                    if (!labelled.labels.contains(more.labels.at(i))) {
+                        labelled.labels.append(more.labels.at(i));
+                        labelled.english.append(more.english.at(i));
+                    }
+                }
+                labelled.attributive = labelled.attributive || more.attributive;
+                if (!more.posTag.isEmpty())
+                    labelled.posTag = more.posTag;
+                labelled.text = more.text;
+            }
+            labelled.text = Text::withoutStraightQuotes(Text::oneLine(labelled.text));
+            if (labelled.text.isEmpty())
+                continue;
+            PosNames own = pos;
+            if (labelled.attributive || !labelled.posTag.isEmpty())
+                posTag(labelled.attributive ? QStringLiteral("attr") : labelled.posTag, &own);
+            senses.append({own, labelled});
         }
         if (senses.isEmpty()) {
             ++stats.malformed;
             continue;
         }
         ++stats.records;
-        for (const auto &[names, sense] : senses) {
-            collection.article(1, word).addSense(QLatin1String(names.english), Sense{computing, sense});
-            for (const QString &bulgarian : leadingTranslations(sense))
-                collection.article(2, bulgarian).addSense(QString::fromUtf8(names.bulgarian), Sense{QStringLiteral("комп."), word});
+        for (const Term &term : std::as_const(senses)) {
+            if (!term.sense.labels.isEmpty())
+                ++fieldLabels;
+            // The field says more than "computing" where the source names one.
+            const QString english = term.sense.english.isEmpty() ? computing : term.sense.english.join(QStringLiteral(", "));
+            const QString bulgarianLabel =
+                term.sense.labels.isEmpty() ? QStringLiteral("комп.") : term.sense.labels.join(QStringLiteral(", "));
+            collection.article(1, word).addSense(QLatin1String(term.names.english),
+                                                 Sense{english.size() <= 24 ? english : computing, term.sense.text});
+            for (const QString &bulgarian : leadingTranslations(term.sense.text))
+                collection.article(2, bulgarian)
+                    .addDistinctSense(QString::fromUtf8(term.names.bulgarian),
+                                      Sense{bulgarianLabel.size() <= 24 ? bulgarianLabel : QStringLiteral("комп."), word});
         }
     }
+    stats.notes = QStringList{QStringLiteral("%1 senses with their field as a qualifier").arg(fieldLabels),
+                              QStringLiteral("%1 numbered head words mended").arg(mendedHeads)};
     collection.stats.push_back(stats);
     return true;
 }

@@ -2,17 +2,23 @@
 // Bulgarian dictionary, and each of its Bulgarian translations becomes a head
 // word of the Bulgarian / English dictionary.
 
+#include "pronunciation.h"
 #include "sources.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 struct PosNames {
     const char *english;
     const char *bulgarian;
+    // For a part of speech without a marker: named as a qualifier instead.
+    const char *englishQualifier = "";
+    const char *bulgarianQualifier = "";
 };
 
 PosNames posNames(const QString &tag)
@@ -21,27 +27,13 @@ PosNames posNames(const QString &tag)
         {"n", {"n.", "същ."}},          {"pn", {"n.", "същ."}},         {"v", {"v.", "гл."}},
         {"adj", {"adj.", "прил."}},     {"adv", {"adv.", "нар."}},      {"preposition", {"prep.", "предл."}},
         {"postposition", {"prep.", "предл."}}, {"conjunction", {"conj.", "съюз."}},
-        {"pronoun", {"pron.", "мест."}}, {"interjection", {"int.", "межд."}}, {"numeral", {"", "числ."}},
-        {"particle", {"", "част."}},
+        {"pronoun", {"pron.", "мест."}}, {"interjection", {"int.", "межд."}},
+        {"numeral", {"", "числ.", "numeral"}}, {"particle", {"", "част.", "particle"}},
+        {"proverb", {"", "", "proverb", "поговорка"}}, {"phraseologicalUnit", {"", "", "phrase", "израз"}},
+        {"determiner", {"", "", "determiner", "определител"}}, {"prefix", {"", "", "prefix", "представка"}},
+        {"suffix", {"", "", "suffix", "наставка"}}, {"symbol", {"", "", "symbol", "символ"}},
     };
     return names.value(tag, PosNames{"", ""});
-}
-
-// dictd's base-64 numbers.
-bool decodeNumber(const QString &text, qint64 *value)
-{
-    static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-    if (text.isEmpty() || text.size() > 10)
-        return false;
-    qint64 v = 0;
-    for (const QChar c : text) {
-        const qsizetype d = digits.indexOf(c);
-        if (d < 0)
-            return false;
-        v = v * 64 + d;
-    }
-    *value = v;
-    return true;
 }
 
 struct RawSense {
@@ -50,11 +42,18 @@ struct RawSense {
 };
 
 // "кни́га, книга" lists a word with and without its stress mark; keep the first.
+// Some texts keep the wiki links of their origin: "[[външен|въ́ншна]] [[гра́ница]]".
+QString withoutWikiLinks(const QString &text)
+{
+    static const QRegularExpression wikiLink(QStringLiteral("\\[\\[(?:[^\\]|]*\\|)?([^\\]|]*)\\]\\]"));
+    return text.contains(QStringLiteral("[[")) ? QString(text).replace(wikiLink, QStringLiteral("\\1")) : text;
+}
+
 QStringList translationItems(const QString &line)
 {
     QStringList items;
     QStringList seen;
-    for (const QString &part : line.split(QLatin1Char(','))) {
+    for (const QString &part : withoutWikiLinks(line).split(QLatin1Char(','))) {
         const QString item = Text::oneLine(part);
         const QString bare = Text::withoutStress(item);
         if (item.isEmpty() || seen.contains(bare))
@@ -74,18 +73,20 @@ bool hasLatinLetter(const QString &text)
     return false;
 }
 
-// A Bulgarian translation as a head word: without stress marks and notes in parentheses.
-QString bulgarianHeadWord(const QString &item)
+// A Bulgarian translation as a head word: without notes in parentheses, with the
+// stress marks it has (the head word itself is Text::withoutStress of it).
+QString bulgarianSpelling(const QString &item)
 {
     static const QRegularExpression notes(QStringLiteral("\\([^)]*\\)"));
-    QString word = Text::oneLine(Text::withoutStress(item).remove(notes));
+    QString word = Text::oneLine(QString(item).remove(notes));
     while (word.endsWith(QLatin1Char(';')) || word.endsWith(QLatin1Char(':')))
         word.chop(1);
     word = word.trimmed();
-    if (!Text::usableHeadWord(word) || hasLatinLetter(word) || word.count(QLatin1Char(' ')) > 3)
+    const QString bare = Text::withoutStress(word);
+    if (!Text::usableHeadWord(bare) || hasLatinLetter(bare) || bare.count(QLatin1Char(' ')) > 3)
         return QString();
     bool cyrillic = false;
-    for (const QChar c : word) {
+    for (const QChar c : bare) {
         if (c.script() == QChar::Script_Cyrillic)
             cyrillic = true;
     }
@@ -94,34 +95,53 @@ QString bulgarianHeadWord(const QString &item)
 
 } // namespace
 
+void readWordFrequencies(const QString &wordNetDirectory, Collection &collection)
+{
+    // "good%3:00:01:: 1 127": sense key, sense number, times tagged. Without
+    // the file every word counts 0 and the entries keep their own order.
+    QByteArray data;
+    QString ignored;
+    if (!SourceFiles::readAll(wordNetDirectory + QStringLiteral("/cntlist.rev"), &data, &ignored))
+        return;
+    std::map<QString, long long> frequencies;
+    for (const QString &line : SourceFiles::lines(data)) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const qsizetype percent = fields.isEmpty() ? -1 : fields.first().indexOf(QLatin1Char('%'));
+        bool ok = false;
+        const long long count = fields.size() == 3 ? fields.at(2).toLongLong(&ok) : 0;
+        if (percent <= 0 || !ok || count < 0)
+            continue;
+        frequencies[fields.first().left(percent).replace(QLatin1Char('_'), QLatin1Char(' ')).toLower()] += count;
+    }
+    collection.setWordFrequencies(std::move(frequencies));
+}
+
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error)
 {
-    QByteArray index;
-    QByteArray dict;
-    if (!SourceFiles::readAll(basePath + QStringLiteral(".index"), &index, error))
-        return false;
-    const QString plain = basePath + QStringLiteral(".dict");
-    if (QFileInfo::exists(plain) ? !SourceFiles::readAll(plain, &dict, error)
-                                 : !SourceFiles::readGzip(basePath + QStringLiteral(".dict.dz"), &dict, error))
+    SourceFiles::Dictd dict;
+    if (!SourceFiles::readDictd(basePath, &dict, error))
         return false;
 
     SourceStats stats;
     stats.name = QStringLiteral("FreeDict English-Bulgarian");
+    stats.malformed = dict.malformed;
+    // The Bulgarian / English senses, ordered once every entry is read.
+    struct Reverse {
+        QString bulgarian;
+        QString marker;
+        Sense sense;
+        int position; // of the Bulgarian word among the sense's translations
+        long long frequency;
+        qsizetype order;
+    };
+    QList<Reverse> reverses;
+    long long labels = 0;
+    long long partsOfSpeechNamed = 0;
     static const QRegularExpression trailingNumber(QStringLiteral("\\s+[0-9]{1,3}\\.$"));
     static const QRegularExpression senseNumber(QStringLiteral("^\\s*[0-9]{1,3}\\.(\\s+(.*))?$"));
 
-    for (const QString &line : SourceFiles::lines(index)) {
-        if (line.isEmpty() || line.startsWith(QStringLiteral("00database")) || line.startsWith(QStringLiteral("00-database")))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        qint64 offset = 0;
-        qint64 length = 0;
-        if (fields.size() < 3 || !decodeNumber(fields.at(1), &offset) || !decodeNumber(fields.at(2), &length)
-            || offset + length > dict.size() || length <= 0) {
-            ++stats.malformed;
-            continue;
-        }
-        QStringList body = SourceFiles::lines(dict.mid(offset, length));
+    for (const SourceFiles::DictdEntry &entry : dict.entries) {
+        QStringList body = SourceFiles::lines(dict.text.mid(entry.offset, entry.length));
         while (!body.isEmpty() && body.last().trimmed().isEmpty())
             body.removeLast();
         if (body.size() < 2) {
@@ -139,32 +159,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 head = head.left(open).trimmed();
             }
         }
+        // Transcriptions follow the word between slashes; which one to show is
+        // chosen once every pronouncing source has been read.
         QString word = head;
-        QString ipa;
         const qsizetype slash = head.indexOf(QStringLiteral(" /"));
-        if (slash > 0) {
+        if (slash > 0)
             word = head.left(slash).trimmed();
-            // Prefer a phonemic transcription (no brackets) over a phonetic one.
-            const QStringList parts = head.mid(slash).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QString phonetic;
-            for (QString part : parts) {
-                while (part.startsWith(QLatin1Char('/')))
-                    part.remove(0, 1);
-                while (part.endsWith(QLatin1Char('/')))
-                    part.chop(1);
-                if (part.isEmpty())
-                    continue;
-                if (part.startsWith(QLatin1Char('['))) {
-                    if (phonetic.isEmpty())
-                        phonetic = part.mid(1, part.size() - 2);
-                } else {
-                    ipa = part;
-                    break;
-                }
-            }
-            if (ipa.isEmpty())
-                ipa = phonetic;
-        }
         if (!Text::usableHeadWord(word)) {
             ++stats.malformed;
             continue;
@@ -196,25 +196,78 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         }
 
         ++stats.records;
-        collection.setTranscription(word, ipa);
+        if (slash > 0)
+            collection.addPronunciationVariants(word, Pronunciation::freeDictVariants(head.mid(slash)));
         const PosNames pos = posNames(tag);
+        const QString englishQualifier = QString::fromUtf8(pos.englishQualifier);
+        const QString bulgarianQualifier = QString::fromUtf8(pos.bulgarianQualifier);
+        if (!englishQualifier.isEmpty())
+            ++partsOfSpeechNamed;
         Article &english = collection.article(1, word);
-        for (const RawSense &sense : senses) {
+        for (qsizetype s = 0; s < senses.size(); ++s) {
+            const RawSense &sense = senses.at(s);
             const QStringList items = translationItems(sense.translations);
             if (items.isEmpty())
                 continue;
-            const QString gloss = Text::withoutStraightQuotes(sense.glosses.join(QStringLiteral("; ")));
-            english.addSense(QLatin1String(pos.english),
-                             Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss));
-            for (const QString &item : items) {
-                const QString bulgarian = bulgarianHeadWord(item);
+            const QString gloss = Text::withoutStraightQuotes(withoutWikiLinks(sense.glosses.join(QStringLiteral("; "))));
+            Sense shown = Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss);
+            if (!shown.qualifier.isEmpty())
+                ++labels;
+            Sense reverse = Text::senseWithGloss(word, gloss);
+            Text::addQualifier(shown, englishQualifier);
+            Text::addQualifier(reverse, bulgarianQualifier);
+            english.addSense(QLatin1String(pos.english), shown);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QString spelling = bulgarianSpelling(items.at(i));
+                const QString bulgarian = Text::withoutStress(spelling);
                 if (bulgarian.isEmpty())
                     continue;
-                collection.article(2, bulgarian)
-                    .addSense(QString::fromUtf8(pos.bulgarian), Text::senseWithGloss(word, gloss));
+                collection.addStressedSpelling(bulgarian, spelling);
+                reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i),
+                                        collection.wordFrequency(word), reverses.size()});
             }
         }
     }
+
+    // A Bulgarian word's senses come from every English entry that lists it. The
+    // commonest English word first: WordNet's count of the word halves for every
+    // place the Bulgarian word stands further back among that entry's translations.
+    // Labelled senses (slang, a field) follow the plain ones.
+    std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
+        if (a.bulgarian != b.bulgarian)
+            return a.bulgarian < b.bulgarian;
+        if (a.sense.qualifier.isEmpty() != b.sense.qualifier.isEmpty())
+            return a.sense.qualifier.isEmpty();
+        const double ra = std::log2(double(a.frequency) + 1.0) - a.position;
+        const double rb = std::log2(double(b.frequency) + 1.0) - b.position;
+        if (ra != rb)
+            return ra > rb;
+        return a.order < b.order;
+    });
+    // An English word that several of its senses give keeps its best place, and
+    // the sense without a label where there is one: "house", not "(heraldry) house".
+    long long repeats = 0;
+    for (qsizetype first = 0; first < reverses.size();) {
+        qsizetype end = first;
+        QHash<QString, qsizetype> shown;
+        for (; end < reverses.size() && reverses.at(end).bulgarian == reverses.at(first).bulgarian; ++end) {
+            const Reverse &r = reverses.at(end);
+            const auto it = shown.constFind(r.sense.text);
+            if (it == shown.constEnd())
+                shown.insert(r.sense.text, end);
+            else if (!reverses.at(*it).sense.qualifier.isEmpty() && r.sense.qualifier.isEmpty())
+                reverses[*it].sense = r.sense;
+        }
+        for (qsizetype i = first; i < end; ++i) {
+            const Reverse &r = reverses.at(i);
+            if (shown.value(r.sense.text) != i || !collection.article(2, r.bulgarian).addDistinctSense(r.marker, r.sense))
+                ++repeats;
+        }
+        first = end;
+    }
+    stats.notes = QStringList{QStringLiteral("%1 labels made qualifiers").arg(labels),
+                              QStringLiteral("%1 parts of speech without a marker named").arg(partsOfSpeechNamed),
+                              QStringLiteral("%1 repeated Bulgarian / English senses merged").arg(repeats)};
     collection.stats.push_back(stats);
     return true;
 }

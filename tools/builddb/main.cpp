@@ -1,6 +1,7 @@
 // lexmere-builddb: builds content-all.db from the dictionaries Debian packages.
 
 #include "database.h"
+#include "report.h"
 #include "sources.h"
 
 #include <QCommandLineParser>
@@ -47,28 +48,32 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption output({"o", "output"}, "Database file to write.", "file", "content-all.db");
     const QCommandLineOption freeDict("freedict", "FreeDict English-Bulgarian, without .index/.dict.dz.", "path", paths.freeDict);
+    const QCommandLineOption gcide("gcide", "GCIDE, without .index/.dict.dz.", "path", paths.gcide);
     const QCommandLineOption computerTerms("computer-terms", "Computer terms data file.", "file", paths.computerTerms);
     const QCommandLineOption wordNet("wordnet", "WordNet database directory.", "dir", paths.wordNet);
     const QCommandLineOption englishWords("english-words", "English word list for inflected forms.", "file", paths.englishWords);
     const QCommandLineOption hunspell("hunspell", "Bulgarian hunspell dictionary, without .aff/.dic.", "path", paths.hunspell);
     const QCommandLineOption bulgarianWords("bulgarian-words", "Bulgarian word list for inflected forms.", "file", paths.bulgarianWords);
     const QCommandLineOption thesaurus("thesaurus", "Bulgarian MyThes thesaurus data file.", "file", paths.thesaurus);
+    const QCommandLineOption cmuDict("cmudict", "CMUdict pronunciations, in the festival lexicon format.", "file", paths.cmuDict);
     const QCommandLineOption espeakData("espeak-data", "eSpeak NG data directory (default: the library's).", "dir");
     const QCommandLineOption bulgarianForms("bulgarian-forms",
                                             "Bulgarian inflected forms to index: all, common or none.", "which", "all");
     const QCommandLineOption keepShortPrefixes("keep-short-prefixes",
                                                "Keep every row in the short-prefix indexes (to compare against).");
     const QCommandLineOption listForms("list-forms", "Also write every form and its base word, one pair a line.", "file");
-    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, englishWords, hunspell, bulgarianWords, thesaurus, espeakData});
+    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, gcide, englishWords, hunspell, bulgarianWords, thesaurus, cmuDict, espeakData});
     parser.process(app);
 
     paths.freeDict = parser.value(freeDict);
     paths.computerTerms = parser.value(computerTerms);
     paths.wordNet = parser.value(wordNet);
+    paths.gcide = parser.value(gcide);
     paths.englishWords = parser.value(englishWords);
     paths.hunspell = parser.value(hunspell);
     paths.bulgarianWords = parser.value(bulgarianWords);
     paths.thesaurus = parser.value(thesaurus);
+    paths.cmuDict = parser.value(cmuDict);
     paths.espeakData = parser.value(espeakData);
     const QString target = parser.value(output);
     const QString formsChoice = parser.value(bulgarianForms);
@@ -95,7 +100,7 @@ int main(int argc, char **argv)
         if (!ok)
             return false;
         const SourceStats &stats = collection.stats.back();
-        say(QStringLiteral("[%1/7] %2: %3 records, %4 malformed (%5 s)")
+        say(QStringLiteral("[%1/8] %2: %3 records, %4 malformed (%5 s)")
                 .arg(n)
                 .arg(what)
                 .arg(stats.records)
@@ -103,24 +108,22 @@ int main(int argc, char **argv)
                 .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
         return true;
     };
+    readWordFrequencies(paths.wordNet, collection);
     const bool read =
         stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
         && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))
         && stage(3, QStringLiteral("WordNet and English forms"),
                  readWordNet(paths.wordNet, paths.englishWords, collection, &error))
-        && stage(4, QStringLiteral("Bulgarian thesaurus"), readThesaurus(paths.thesaurus, collection, &error))
-        && stage(5, QStringLiteral("Bulgarian spelling dictionary and forms"),
+        && stage(4, QStringLiteral("GCIDE for the common words WordNet lacks"),
+                 readGcide(paths.gcide, SourceFiles::commonEnglishWords(), collection, &error))
+        && stage(5, QStringLiteral("Bulgarian thesaurus"), readThesaurus(paths.thesaurus, collection, &error))
+        && stage(6, QStringLiteral("Bulgarian spelling dictionary and forms"),
                  readBulgarianForms(paths.hunspell, paths.bulgarianWords, formPolicy, collection, &error));
     if (!read)
         return failWith(error);
-    const long long fromFreeDict = collection.transcriptionCount();
-    long long spoken = 0;
-    if (!addSpokenTranscriptions(paths.espeakData, collection, &spoken, &error))
+    if (!stage(7, QStringLiteral("CMUdict and transcriptions"),
+               addTranscriptions(paths.cmuDict, paths.espeakData, collection, &error)))
         return failWith(error);
-    say(QStringLiteral("[6/7] Transcriptions: %1 from FreeDict, %2 from eSpeak NG (%3 s)")
-            .arg(fromFreeDict)
-            .arg(spoken)
-            .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
 
     if (parser.isSet(listForms)) {
         QFile file(parser.value(listForms));
@@ -139,7 +142,7 @@ int main(int argc, char **argv)
     options.pruneShortPrefixes = !parser.isSet(keepShortPrefixes);
     if (!writeDatabase(collection, target, options, &report, &error))
         return failWith(error);
-    say(QStringLiteral("[7/7] Database written: %1 words, %2 entries, %3 forms in their base word's row, "
+    say(QStringLiteral("[8/8] Database written: %1 words, %2 entries, %3 forms in their base word's row, "
                        "%4 short prefixes pruned (%5 s)")
             .arg(report.headWords + report.formRows)
             .arg(report.links)
@@ -168,9 +171,13 @@ int main(int argc, char **argv)
         totalMalformed += stats.malformed;
     }
     say(QStringLiteral("Malformed lines skipped: %1 (%2)").arg(totalMalformed).arg(malformed.join(QStringLiteral(", "))));
+    say(QString());
     say(QStringLiteral("Database: %1, %2 MB, built in %3 s")
             .arg(QFileInfo(target).absoluteFilePath())
             .arg(double(report.bytes) / 1048576.0, 0, 'f', 1)
             .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    say(QString());
+    for (const QString &line : reportText(contentReport(collection, report)))
+        say(line);
     return 0;
 }

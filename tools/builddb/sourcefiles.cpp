@@ -50,6 +50,65 @@ QStringList lines(const QByteArray &utf8)
     return text.split(QLatin1Char('\n'));
 }
 
+namespace {
+
+// dictd's base-64 numbers.
+bool decodeNumber(const QString &text, qint64 *value)
+{
+    static const QString digits = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    if (text.isEmpty() || text.size() > 10)
+        return false;
+    qint64 v = 0;
+    for (const QChar c : text) {
+        const qsizetype d = digits.indexOf(c);
+        if (d < 0)
+            return false;
+        v = v * 64 + d;
+    }
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool readDictd(const QString &basePath, Dictd *dictd, QString *error)
+{
+    QByteArray index;
+    if (!readAll(basePath + QStringLiteral(".index"), &index, error))
+        return false;
+    const QString plain = basePath + QStringLiteral(".dict");
+    if (QFileInfo::exists(plain) ? !readAll(plain, &dictd->text, error)
+                                 : !readGzip(basePath + QStringLiteral(".dict.dz"), &dictd->text, error))
+        return false;
+    for (const QString &line : lines(index)) {
+        if (line.isEmpty() || line.startsWith(QStringLiteral("00database")) || line.startsWith(QStringLiteral("00-")))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        DictdEntry entry;
+        if (fields.size() < 3 || !decodeNumber(fields.at(1), &entry.offset) || !decodeNumber(fields.at(2), &entry.length)
+            || entry.offset + entry.length > dictd->text.size() || entry.length <= 0) {
+            ++dictd->malformed;
+            continue;
+        }
+        entry.headWord = fields.at(0);
+        dictd->entries.push_back(entry);
+    }
+    return true;
+}
+
+QStringList commonEnglishWords()
+{
+    QFile file(QStringLiteral(":/builddb/common-english-words.txt"));
+    QStringList words;
+    if (!file.open(QIODevice::ReadOnly))
+        return words;
+    for (const QString &line : lines(file.readAll())) {
+        if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+            words.append(line.trimmed());
+    }
+    return words;
+}
+
 } // namespace SourceFiles
 
 QStringList missingSources(const SourcePaths &paths)
@@ -64,12 +123,17 @@ QStringList missingSources(const SourcePaths &paths)
         {QFileInfo::exists(paths.freeDict + QStringLiteral(".dict")) ? paths.freeDict + QStringLiteral(".dict")
                                                                      : paths.freeDict + QStringLiteral(".dict.dz"),
          "dict-freedict-eng-bul", "dictionaries English / Bulgarian and Bulgarian / English"},
+        {paths.gcide + QStringLiteral(".index"), "dict-gcide", "common words of the English Dictionary"},
+        {QFileInfo::exists(paths.gcide + QStringLiteral(".dict")) ? paths.gcide + QStringLiteral(".dict")
+                                                                  : paths.gcide + QStringLiteral(".dict.dz"),
+         "dict-gcide", "common words of the English Dictionary"},
         {paths.computerTerms, "bgoffice-computer-terms", "dictionaries English / Bulgarian and Bulgarian / English"},
         {paths.englishWords, "wamerican", "inflected forms of the English Dictionary"},
         {paths.hunspell + QStringLiteral(".aff"), "hunspell-bg", "dictionary Bulgarian Dictionary"},
         {paths.hunspell + QStringLiteral(".dic"), "hunspell-bg", "dictionary Bulgarian Dictionary"},
         {paths.bulgarianWords, "wbulgarian", "inflected forms of the Bulgarian Dictionary"},
         {paths.thesaurus, "mythes-bg", "dictionary Bulgarian Thesaurus"},
+        {paths.cmuDict, "festlex-cmu", "transcriptions of the English words"},
     };
     QList<Need> all = needs;
     for (const char *pos : {"noun", "verb", "adj", "adv"}) {

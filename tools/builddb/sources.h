@@ -1,19 +1,24 @@
 #pragma once
 
 #include "collection.h"
+#include "report.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Where each source is read from; the defaults are where Debian installs them.
 struct SourcePaths {
     QString freeDict = QStringLiteral("/usr/share/dictd/freedict-eng-bul"); // .index and .dict.dz
+    QString gcide = QStringLiteral("/usr/share/dictd/gcide");               // .index and .dict.dz
     QString computerTerms = QStringLiteral("/usr/share/bgoffice/computer-terms.dat");
     QString wordNet = QStringLiteral("/usr/share/wordnet");
     QString englishWords = QStringLiteral("/usr/share/dict/american-english");
     QString hunspell = QStringLiteral("/usr/share/hunspell/bg_BG"); // .aff and .dic
     QString bulgarianWords = QStringLiteral("/usr/share/dict/bulgarian");
     QString thesaurus = QStringLiteral("/usr/share/mythes/th_bg_BG_v2.dat");
+    QString cmuDict = QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out");
     QString espeakData; // empty: the library's own data directory
 };
 
@@ -23,20 +28,48 @@ QStringList missingSources(const SourcePaths &paths);
 // Each reader adds what its source holds to the collection and appends its counts
 // to collection.stats. A line it cannot read is counted as malformed and skipped.
 // False with an error text only when the source as a whole cannot be read.
+// WordNet's counts of tagged senses, summed per word, for ordering senses.
+void readWordFrequencies(const QString &wordNetDirectory, Collection &collection);
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
+// Reads only the entries of the given words, after WordNet.
+bool readGcide(const QString &basePath, const QStringList &words, Collection &collection, QString *error);
 bool readThesaurus(const QString &path, Collection &collection, QString *error);
 enum class BulgarianForms { All, Common, None };
 bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, BulgarianForms policy,
                         Collection &collection, QString *error);
 
-// Transcriptions for English head words and forms that have none yet.
-bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, long long *added, QString *error);
+// Transcriptions for the English head words and forms, and the stressed spelling
+// of the Bulgarian head words; CMUdict's counts go to collection.stats.
+bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collection &collection, QString *error);
+// The content report's block on the transcriptions of the collection.
+ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &database);
+// The content report's block on the Bulgarian / English senses and what the
+// readers of FreeDict and the computer terms made of their labels.
+ReportBlock senseReport(const Collection &collection, const DatabaseReport &database);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {
 bool readAll(const QString &path, QByteArray *data, QString *error);
 bool readGzip(const QString &path, QByteArray *data, QString *error);
 QStringList lines(const QByteArray &utf8);
+
+// A dictd dictionary: an .index of head words with base-64 offsets into the text
+// of .dict, or of .dict.dz when there is no .dict. Lines that point nowhere are
+// counted as malformed; the dictionary's own "00-database" entries are left out.
+struct DictdEntry {
+    QString headWord;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+struct Dictd {
+    QByteArray text;
+    std::vector<DictdEntry> entries; // in index order
+    long long malformed = 0;
+};
+bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
+
+// The 300 most common English words, commonest first, as compiled into the builder.
+QStringList commonEnglishWords();
 } // namespace SourceFiles

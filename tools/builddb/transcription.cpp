@@ -1,11 +1,17 @@
-// IPA transcriptions from eSpeak NG for English words that FreeDict gives none.
+// Transcriptions of the English head words and forms: US pronunciations from
+// CMUdict first, then FreeDict's variants, then eSpeak NG for the words neither
+// has. Bulgarian head words show their stressed spelling where FreeDict marks it.
 
+#include "pronunciation.h"
 #include "sources.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 
 #include <espeak-ng/speak_lib.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -24,13 +30,208 @@ QString spoken(const QString &word)
             ipa += QLatin1Char(' ');
         ipa += QString::fromUtf8(phonemes).trimmed();
     }
-    return ipa.simplified();
+    return Pronunciation::fromEspeak(ipa);
 }
+
+// One pronunciation of CMUdict as the festival lexicon writes it: syllables of
+// ARPAbet phones, each stressed or not. It does not tell primary from secondary stress.
+struct Syllable {
+    QStringList phones;
+    bool stressed = false;
+};
+using CmuPronunciation = QList<Syllable>;
+
+// Lower case, without the apostrophes and full stops the lexicon leaves out.
+QString cmuKey(const QString &word)
+{
+    QString key = word.toLower();
+    key.remove(QLatin1Char('\''));
+    key.remove(QChar(0x2019));
+    key.remove(QLatin1Char('.'));
+    return key;
+}
+
+bool readCmuDict(const QString &path, std::map<QString, QList<CmuPronunciation>> *lexicon, SourceStats *stats,
+                 QString *error)
+{
+    QByteArray data;
+    if (!SourceFiles::readAll(path, &data, error))
+        return false;
+    static const QRegularExpression entry(QStringLiteral("^\\(\"([^\"]+)\" \\S+ \\((.*)\\)\\)$"));
+    static const QRegularExpression syllable(QStringLiteral("\\(\\(([a-z ]+)\\) ([01])\\)"));
+    for (const QString &raw : SourceFiles::lines(data)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line == QLatin1String("MNCL"))
+            continue;
+        const QRegularExpressionMatch m = entry.match(line);
+        CmuPronunciation pronunciation;
+        if (m.hasMatch()) {
+            auto it = syllable.globalMatch(m.captured(2));
+            while (it.hasNext()) {
+                const QRegularExpressionMatch s = it.next();
+                pronunciation.append(Syllable{s.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                                              s.captured(2) == QLatin1String("1")});
+            }
+        }
+        if (pronunciation.isEmpty()) {
+            ++stats->malformed;
+            continue;
+        }
+        ++stats->records;
+        (*lexicon)[cmuKey(m.captured(1))].append(pronunciation);
+    }
+    return true;
+}
+
+class Transcriber {
+public:
+    Transcriber(const std::map<QString, QList<CmuPronunciation>> &lexicon, const Collection &collection)
+        : m_lexicon(lexicon), m_collection(collection)
+    {
+    }
+
+    // The transcription of a head word or form and where it came from.
+    QString transcribe(const QString &headWord, TranscriptionSource *source)
+    {
+        const QStringList words = Pronunciation::spokenWords(headWord);
+        if (words.isEmpty())
+            return QString();
+        if (words.size() == 1)
+            return ofWord(words.first(), 2, source);
+        // A phrase never shows the sound of its first word alone.
+        TranscriptionSource from = TranscriptionSource::None;
+        const QString composed = ofWords(words, &from);
+        // FreeDict's transcription of the whole phrase, when it is complete, is
+        // better than one that needed eSpeak NG for some of its words.
+        if (from == TranscriptionSource::Espeak || composed.isEmpty()) {
+            const QString phrase = fromFreeDict(headWord);
+            if (Pronunciation::wordCount(phrase) == words.size()) {
+                *source = TranscriptionSource::FreeDict;
+                return phrase;
+            }
+        }
+        *source = from;
+        return composed;
+    }
+
+private:
+    // Up to `variants` different pronunciations of one word, best source first.
+    QString ofWord(const QString &word, int variants, TranscriptionSource *source)
+    {
+        // Abbreviations of names, which the lexicon reads as street, mountain and feet.
+        static const QHash<QString, QString> names = {
+            {QStringLiteral("St."), QStringLiteral("saint")}, {QStringLiteral("Mt."), QStringLiteral("mount")},
+            {QStringLiteral("Ft."), QStringLiteral("fort")}};
+        const auto it = m_lexicon.find(cmuKey(names.value(word, word)));
+        if (it != m_lexicon.end()) {
+            QStringList seen;
+            for (const CmuPronunciation &p : it->second) {
+                const QString ipa = fromCmu(word, p);
+                if (!ipa.isEmpty() && !seen.contains(ipa))
+                    seen.append(ipa);
+            }
+            if (!seen.isEmpty()) {
+                *source = TranscriptionSource::CmuDict;
+                return seen.mid(0, variants).join(QStringLiteral(", "));
+            }
+        }
+        QString ipa = fromFreeDict(word);
+        if (ipa.isEmpty() && word != word.toLower())
+            ipa = fromFreeDict(word.toLower());
+        if (!ipa.isEmpty()) {
+            *source = TranscriptionSource::FreeDict;
+            return ipa;
+        }
+        // A hyphenated word that no source has whole: its parts, each from the best source.
+        const QStringList parts = word.split(QRegularExpression(QStringLiteral("[\\-\\x{2010}-\\x{2015}]+")),
+                                             Qt::SkipEmptyParts);
+        if (parts.size() > 1)
+            return ofWords(parts, source);
+        ipa = espeak(word);
+        *source = ipa.isEmpty() ? TranscriptionSource::None : TranscriptionSource::Espeak;
+        return ipa;
+    }
+
+    // Every word, or none; the source is the least preferred one used.
+    QString ofWords(const QStringList &words, TranscriptionSource *source)
+    {
+        QStringList parts;
+        TranscriptionSource worst = TranscriptionSource::CmuDict;
+        // Inside a phrase the small words are said weakly, as CMUdict's later
+        // releases list them too: rock and roll /ɹɑk ənd ɹoʊl/, not /ænd/.
+        static const QHash<QString, QString> weak = {
+            {"a", "ə"}, {"an", "ən"}, {"the", "ðə"}, {"of", "əv"}, {"and", "ənd"}, {"to", "tə"},
+            {"for", "fɚ"}, {"from", "fɹəm"}, {"at", "ət"}, {"as", "əz"}, {"or", "ɚ"}, {"than", "ðən"}};
+        for (const QString &word : words) {
+            TranscriptionSource from = TranscriptionSource::CmuDict;
+            QString ipa = words.size() > 1 ? weak.value(word.toLower()) : QString();
+            if (ipa.isEmpty())
+                ipa = ofWord(word, 1, &from);
+            if (ipa.isEmpty())
+                return QString();
+            parts.append(ipa);
+            worst = std::max(worst, from);
+        }
+        *source = worst;
+        return parts.join(QLatin1Char(' '));
+    }
+
+    QString fromFreeDict(const QString &word)
+    {
+        const QStringList variants = m_collection.pronunciationVariants(word);
+        return variants.isEmpty() ? QString() : Pronunciation::chooseVariant(variants, espeak(word));
+    }
+
+    // The lexicon marks every stressed syllable alike; eSpeak NG's reading tells
+    // which of them carries the primary stress, and the first does when it cannot.
+    QString fromCmu(const QString &word, const CmuPronunciation &pronunciation)
+    {
+        QList<int> stressed;
+        for (qsizetype s = 0; s < pronunciation.size(); ++s) {
+            if (pronunciation.at(s).stressed)
+                stressed.append(int(s));
+        }
+        int primary = stressed.isEmpty() ? -1 : stressed.first();
+        if (stressed.size() > 1) {
+            const int guess = Pronunciation::primaryStressSyllable(espeak(word));
+            if (stressed.contains(guess))
+                primary = guess;
+        }
+        QStringList phones;
+        for (qsizetype s = 0; s < pronunciation.size(); ++s) {
+            const Syllable &syllable = pronunciation.at(s);
+            const char *stress = !syllable.stressed ? "0" : s == primary ? "1" : "2";
+            for (const QString &phone : syllable.phones) {
+                static const QString vowels = QStringLiteral("aeiou");
+                phones.append(vowels.contains(phone.at(0)) ? phone + QLatin1String(stress) : phone);
+            }
+        }
+        return Pronunciation::ipaFromArpabet(phones);
+    }
+
+    QString espeak(const QString &word)
+    {
+        const auto it = m_spoken.find(word);
+        if (it != m_spoken.end())
+            return it->second;
+        return m_spoken.emplace(word, spoken(word)).first->second;
+    }
+
+    const std::map<QString, QList<CmuPronunciation>> &m_lexicon;
+    const Collection &m_collection;
+    std::map<QString, QString> m_spoken;
+};
 
 } // namespace
 
-bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, long long *added, QString *error)
+bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collection &collection, QString *error)
 {
+    SourceStats stats;
+    stats.name = QStringLiteral("CMUdict");
+    std::map<QString, QList<CmuPronunciation>> lexicon;
+    if (!readCmuDict(cmuDict, &lexicon, &stats, error))
+        return false;
+
     const QByteArray data = QFile::encodeName(espeakData);
     if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, espeakData.isEmpty() ? nullptr : data.constData(), 0) < 0) {
         *error = QStringLiteral("eSpeak NG cannot start: install the Debian package espeak-ng-data "
@@ -42,28 +243,117 @@ bool addSpokenTranscriptions(const QString &espeakData, Collection &collection, 
         espeak_Terminate();
         return false;
     }
+
     std::set<QString> words;
     for (const int d : {1, 5}) {
         for (const auto &[word, article] : collection.articles(d)) {
-            if (!article.groups.isEmpty() && !collection.hasTranscription(word))
+            if (!article.groups.isEmpty())
                 words.insert(word);
         }
     }
     for (const auto &[form, bases] : collection.forms()) {
         for (const QString &base : bases) {
             if (collection.articles(5).count(base) || collection.articles(1).count(base)) {
-                if (!collection.hasTranscription(form))
-                    words.insert(form);
+                words.insert(form);
                 break;
             }
         }
     }
-    *added = 0;
+    Transcriber transcriber(lexicon, collection);
     for (const QString &word : words) {
-        const QString ipa = spoken(word);
-        collection.setTranscription(word, ipa);
-        *added += ipa.isEmpty() ? 0 : 1;
+        TranscriptionSource source = TranscriptionSource::None;
+        const QString ipa = transcriber.transcribe(word, &source);
+        collection.setTranscription(word, ipa, source);
     }
     espeak_Terminate();
+
+    // Bulgarian head words: the spelling with FreeDict's stress mark.
+    for (const auto &[word, spellings] : collection.stressedSpellings())
+        collection.setTranscription(word, spellings.join(QStringLiteral(", ")), TranscriptionSource::SourceStress);
+    collection.stats.push_back(stats);
     return true;
 }
+
+namespace {
+
+struct Coverage {
+    long long words = 0;
+    long long transcribed = 0;
+    long long bySource[5] = {};
+    long long broken = 0;
+
+    long long fromSources() const
+    {
+        return bySource[int(TranscriptionSource::CmuDict)] + bySource[int(TranscriptionSource::FreeDict)];
+    }
+};
+
+Coverage coverage(const Collection &collection, std::initializer_list<int> dictionaries)
+{
+    Coverage c;
+    std::set<QString> seen;
+    for (const int d : dictionaries) {
+        for (const auto &[word, article] : collection.articles(d)) {
+            if (article.groups.isEmpty() || !seen.insert(word).second)
+                continue;
+            ++c.words;
+            const QString ipa = collection.transcription(word);
+            if (ipa.isEmpty())
+                continue;
+            ++c.transcribed;
+            ++c.bySource[int(collection.transcriptionSource(word))];
+            const qsizetype spoken = Pronunciation::spokenWords(word).size();
+            if (Pronunciation::isFragment(ipa) || Pronunciation::wordCount(ipa) < spoken)
+                ++c.broken;
+        }
+    }
+    return c;
+}
+
+QString percent(long long part, long long whole)
+{
+    return QString::number(whole ? 100.0 * double(part) / double(whole) : 0.0, 'f', 1) + QLatin1Char('%');
+}
+
+} // namespace
+
+ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &)
+{
+    const Coverage all = coverage(collection, {1, 5});
+    const Coverage freeDict = coverage(collection, {1});
+    const Coverage wordNet = coverage(collection, {5});
+    long long stressed = 0;
+    long long shown = 0;
+    for (const auto &[word, spellings] : collection.stressedSpellings()) {
+        if (!collection.articles(2).count(word))
+            continue;
+        ++stressed;
+        const QString t = collection.transcription(word);
+        shown += t.contains(QChar(0x0301)) || t.contains(QChar(0x0300)) ? 1 : 0;
+    }
+    const auto count = [](long long part, long long whole) {
+        return QStringLiteral("%1 of %2 (%3)").arg(part).arg(whole).arg(percent(part, whole));
+    };
+    return ReportBlock{
+        QStringLiteral("Transcriptions"),
+        {
+            {QStringLiteral("English head words with a transcription"), count(all.transcribed, all.words),
+             QStringLiteral("95%")},
+            {QStringLiteral("... from CMUdict or FreeDict rather than eSpeak NG"),
+             QStringLiteral("%1: CMUdict %2, FreeDict %3, eSpeak NG %4")
+                 .arg(count(all.fromSources(), all.transcribed))
+                 .arg(all.bySource[int(TranscriptionSource::CmuDict)])
+                 .arg(all.bySource[int(TranscriptionSource::FreeDict)])
+                 .arg(all.bySource[int(TranscriptionSource::Espeak)]),
+             QStringLiteral("70%")},
+            {QStringLiteral("... by dictionary"),
+             QStringLiteral("English / Bulgarian %1, English Dictionary %2")
+                 .arg(percent(freeDict.fromSources(), freeDict.transcribed),
+                      percent(wordNet.fromSources(), wordNet.transcribed)),
+             QString()},
+            {QStringLiteral("fragments or of the first word only"), QString::number(all.broken), QStringLiteral("0")},
+            {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
+             QStringLiteral("100%")},
+        }};
+}
+

@@ -1,6 +1,8 @@
 // WordNet 3.0: every lemma's senses, grouped by part of speech in the order of
-// sense frequency, with the lexicographer category as qualifier. Its exception
-// lists and detachment rules, applied to an English word list, give the forms.
+// sense frequency, with WordNet's own domain, usage and region labels as
+// qualifiers and its antonyms, hypernyms and "see also" pointers after the
+// synonyms. Its exception lists and detachment rules, applied to an English
+// word list, give the forms.
 
 #include "sources.h"
 
@@ -9,14 +11,23 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace {
 
+struct Pointer {
+    QString symbol;
+    int partOfSpeech = 0; // index into partsOfSpeech
+    qint64 offset = 0;
+    int source = 0; // member number from 1, or 0 for the whole synset
+    int target = 0;
+};
+
 struct Synset {
-    int lexFile = 0;
     QStringList words; // as written in the synset, spaces for underscores
     QString gloss;
+    std::vector<Pointer> pointers;
 };
 
 struct PartOfSpeech {
@@ -26,31 +37,84 @@ struct PartOfSpeech {
 
 const PartOfSpeech partsOfSpeech[] = {{"noun", "n."}, {"verb", "v."}, {"adj", "adj."}, {"adv", "adv."}};
 
-// The lexicographer files of WordNet 3.0, by number; their part after the dot is the qualifier.
-const char *const lexFiles[] = {
-    "adj.all", "adj.pert", "adv.all", "noun.Tops", "noun.act", "noun.animal", "noun.artifact",
-    "noun.attribute", "noun.body", "noun.cognition", "noun.communication", "noun.event", "noun.feeling",
-    "noun.food", "noun.group", "noun.location", "noun.motive", "noun.object", "noun.person",
-    "noun.phenomenon", "noun.plant", "noun.possession", "noun.process", "noun.quantity", "noun.relation",
-    "noun.shape", "noun.state", "noun.substance", "noun.time", "verb.body", "verb.change", "verb.cognition",
-    "verb.communication", "verb.competition", "verb.consumption", "verb.contact", "verb.creation",
-    "verb.emotion", "verb.motion", "verb.perception", "verb.possession", "verb.social", "verb.stative",
-    "verb.weather", "adj.ppl"};
-
-QString qualifierOf(int lexFile)
+// The pointer's part of speech letter; adjective satellites live in the adjective file.
+int partOfSpeechIndex(const QString &letter)
 {
-    if (lexFile < 0 || lexFile >= int(sizeof lexFiles / sizeof lexFiles[0]))
-        return QString();
-    const QString name = QString::fromLatin1(lexFiles[lexFile]).section(QLatin1Char('.'), 1);
-    if (name == QLatin1String("Tops") || name == QLatin1String("all") || name == QLatin1String("pert")
-        || name == QLatin1String("ppl"))
-        return QString();
-    return name;
+    static const QHash<QString, int> letters = {{"n", 0}, {"v", 1}, {"a", 2}, {"s", 2}, {"r", 3}};
+    return letters.value(letter, -1);
 }
+
+// The relations shown after the synonyms, in this order, each as " — name: words".
+struct Relation {
+    const char *symbol;
+    const char *name;
+    int count; // index into WordNetCounts::relations
+};
+const Relation relations[] = {{"!", "antonyms", 0}, {"@", "a kind of", 1}, {"@i", "an instance of", 2}, {"^", "see also", 3}};
+
+// The labels: domain of topic, of usage, of region.
+const char *const labelSymbols[] = {";c", ";u", ";r"};
 
 QString spaced(QString word)
 {
     return word.replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+constexpr qsizetype qualifierLength = 24;
+
+// A label names its domain synset by the first of its words that fits a qualifier
+// ("African American Vernacular English" is shown as "AAVE").
+QString labelName(const Synset &domain, int member)
+{
+    if (member >= 1 && member <= domain.words.size())
+        return domain.words.at(member - 1);
+    for (const QString &word : domain.words) {
+        if (word.size() <= qualifierLength)
+            return word;
+    }
+    return domain.words.value(0);
+}
+
+// A gloss with an odd number of straight quotes would turn all that follows into
+// an example. Each "; "-separated part with an odd count is mended: its quotes at
+// the ends go, and in the examples it is quoted again; a quote left inside closes
+// one example and opens the next between two phrases, and is an apostrophe in a
+// word (I"m).
+QString balancedQuotes(const QString &gloss, bool *mended)
+{
+    *mended = false;
+    if (gloss.count(QLatin1Char('"')) % 2 == 0)
+        return gloss;
+    QStringList parts = gloss.split(QStringLiteral("; "));
+    bool inExamples = false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QString &part = parts[i];
+        const bool odd = part.count(QLatin1Char('"')) % 2 != 0;
+        // An example that lost its opening quote still ends with the closing one.
+        if (part.startsWith(QLatin1Char('"')) || (odd && i > 0 && part.endsWith(QLatin1Char('"'))))
+            inExamples = true;
+        if (!odd)
+            continue;
+        QString text = part.trimmed();
+        while (text.startsWith(QLatin1Char('"')))
+            text.remove(0, 1);
+        while (text.endsWith(QLatin1Char('"')))
+            text.chop(1);
+        QStringList pieces = text.split(QLatin1Char('"'));
+        QString joined = pieces.takeFirst();
+        for (const QString &piece : std::as_const(pieces)) {
+            const bool phrases = joined.count(QLatin1Char(' ')) >= 2 && piece.count(QLatin1Char(' ')) >= 2;
+            joined += (phrases && inExamples ? QStringLiteral("\"; \"") : QStringLiteral("'")) + piece;
+        }
+        part = inExamples ? QLatin1Char('"') + joined.trimmed() + QLatin1Char('"') : joined;
+        *mended = true;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+bool applies(const Pointer &pointer, int member)
+{
+    return pointer.source == 0 || pointer.source == member;
 }
 
 struct Rule {
@@ -67,20 +131,15 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
 {
     SourceStats stats;
     stats.name = QStringLiteral("WordNet 3.0");
+    WordNetCounts &counts = collection.counts.wordNet;
     static const QRegularExpression adjectiveMarker(QStringLiteral("\\((a|p|ip)\\)$"));
 
-    // lower-case lemma -> head words as written, per part of speech
-    QHash<QString, QStringList> lemmas[4];
-    std::map<std::pair<QString, int>, int> tagCounts;
+    // Every synset first: pointers lead across the parts of speech.
+    std::unordered_map<qint64, Synset> synsets[4];
     for (int p = 0; p < 4; ++p) {
-        const PartOfSpeech &pos = partsOfSpeech[p];
         QByteArray data;
-        QByteArray index;
-        if (!SourceFiles::readAll(directory + QStringLiteral("/data.") + QLatin1String(pos.file), &data, error)
-            || !SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(pos.file), &index, error))
+        if (!SourceFiles::readAll(directory + QStringLiteral("/data.") + QLatin1String(partsOfSpeech[p].file), &data, error))
             return false;
-
-        std::unordered_map<qint64, Synset> synsets;
         for (const QString &line : SourceFiles::lines(data)) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
                 continue; // licence text
@@ -88,20 +147,63 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
             const QStringList fields = line.left(bar < 0 ? line.size() : bar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             bool ok = fields.size() >= 4;
             const qint64 offset = ok ? fields.at(0).toLongLong(&ok) : 0;
-            bool lexOk = false;
             bool countOk = false;
-            Synset synset;
-            synset.lexFile = ok ? fields.at(1).toInt(&lexOk) : 0;
             const int count = ok ? fields.at(3).toInt(&countOk, 16) : 0;
-            if (!ok || !lexOk || !countOk || count < 1 || fields.size() < 4 + 2 * count) {
+            qsizetype at = 4 + 2 * qsizetype(count);
+            bool pointersOk = false;
+            const int pointerCount = countOk && count >= 1 && fields.size() > at ? fields.at(at).toInt(&pointersOk) : 0;
+            if (!ok || !countOk || count < 1 || !pointersOk || pointerCount < 0 || fields.size() < at + 1 + 4 * pointerCount) {
                 ++stats.malformed;
                 continue;
             }
+            Synset synset;
             for (int w = 0; w < count; ++w)
                 synset.words.append(spaced(fields.at(4 + 2 * w)).remove(adjectiveMarker));
-            synset.gloss = bar < 0 ? QString() : Text::oneLine(line.mid(bar + 3));
-            synsets.emplace(offset, std::move(synset));
+            ++at;
+            for (int k = 0; k < pointerCount; ++k, at += 4) {
+                Pointer pointer;
+                pointer.symbol = fields.at(at);
+                bool offsetOk = false;
+                bool wordsOk = false;
+                pointer.offset = fields.at(at + 1).toLongLong(&offsetOk);
+                pointer.partOfSpeech = partOfSpeechIndex(fields.at(at + 2));
+                const int sourceTarget = fields.at(at + 3).toInt(&wordsOk, 16);
+                if (!offsetOk || !wordsOk || pointer.partOfSpeech < 0 || fields.at(at + 3).size() != 4) {
+                    ++counts.malformedPointers;
+                    continue;
+                }
+                pointer.source = sourceTarget >> 8;
+                pointer.target = sourceTarget & 0xff;
+                for (int l = 0; l < 3; ++l)
+                    counts.labels[l] += pointer.symbol == QLatin1String(labelSymbols[l]) ? 1 : 0;
+                for (const Relation &relation : relations)
+                    counts.relations[relation.count] += pointer.symbol == QLatin1String(relation.symbol) ? 1 : 0;
+                synset.pointers.push_back(pointer);
+            }
+            bool mended = false;
+            synset.gloss = bar < 0 ? QString() : balancedQuotes(Text::oneLine(line.mid(bar + 3)), &mended);
+            counts.mendedQuotes += mended ? 1 : 0;
+            counts.unbalancedQuotes += synset.gloss.count(QLatin1Char('"')) % 2;
+            synsets[p].emplace(offset, std::move(synset));
         }
+    }
+
+    // Each label and relation pointer that some written sense shows, by synset and pointer.
+    std::set<std::tuple<int, qint64, size_t>> labelsShown;
+    std::set<std::tuple<int, qint64, size_t>> relationsShown;
+    const auto target = [&synsets](const Pointer &pointer) -> const Synset * {
+        const auto it = synsets[pointer.partOfSpeech].find(pointer.offset);
+        return it == synsets[pointer.partOfSpeech].end() ? nullptr : &it->second;
+    };
+
+    // lower-case lemma -> head words as written, per part of speech
+    QHash<QString, QStringList> lemmas[4];
+    std::map<std::pair<QString, int>, int> tagCounts;
+    for (int p = 0; p < 4; ++p) {
+        const PartOfSpeech &pos = partsOfSpeech[p];
+        QByteArray index;
+        if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(pos.file), &index, error))
+            return false;
 
         for (const QString &line : SourceFiles::lines(index)) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
@@ -119,28 +221,96 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
             const int pointerCount = fields.at(3).toInt();
             const int tagged = fields.value(4 + pointerCount + 1).toInt();
             for (qsizetype s = fields.size() - senseCount; s < fields.size(); ++s) {
-                const auto it = synsets.find(fields.at(s).toLongLong());
-                if (it == synsets.end()) {
+                const qint64 offset = fields.at(s).toLongLong();
+                const auto it = synsets[p].find(offset);
+                if (it == synsets[p].end()) {
                     ++stats.malformed;
                     continue;
                 }
                 const Synset &synset = it->second;
                 QString headWord = lemma;
+                int member = 0;
                 QStringList synonyms;
-                for (const QString &member : synset.words) {
-                    if (member.toLower() == lemma && headWord == lemma)
-                        headWord = member;
-                    else if (member.toLower() != lemma && !synonyms.contains(member))
-                        synonyms.append(member);
+                for (qsizetype w = 0; w < synset.words.size(); ++w) {
+                    const QString &word = synset.words.at(w);
+                    if (word.toLower() == lemma && member == 0) {
+                        headWord = word;
+                        member = int(w + 1);
+                    } else if (word.toLower() != lemma && !synonyms.contains(word)) {
+                        synonyms.append(word);
+                    }
                 }
                 if (!Text::usableHeadWord(headWord)) {
                     ++stats.malformed;
                     continue;
                 }
+
+                QStringList labels;
+                QStringList related[std::size(relations)];
+                for (size_t k = 0; k < synset.pointers.size(); ++k) {
+                    const Pointer &pointer = synset.pointers[k];
+                    const Synset *other = applies(pointer, member) ? target(pointer) : nullptr;
+                    if (!other)
+                        continue;
+                    for (const char *symbol : labelSymbols) {
+                        if (pointer.symbol != QLatin1String(symbol))
+                            continue;
+                        const QString name = labelName(*other, pointer.target);
+                        if (!name.isEmpty() && !labels.contains(name))
+                            labels.append(name);
+                        labelsShown.emplace(p, offset, k);
+                    }
+                    for (size_t r = 0; r < std::size(relations); ++r) {
+                        if (pointer.symbol != QLatin1String(relations[r].symbol))
+                            continue;
+                        // One synset's words by commas, synsets by semicolons; another
+                        // sense of the head word itself is named by its number.
+                        QStringList names;
+                        for (qsizetype w = 0; w < other->words.size(); ++w) {
+                            if (pointer.target != 0 && pointer.target != w + 1)
+                                continue;
+                            QString name = other->words.at(w);
+                            const qsizetype sense = fields.indexOf(QString::number(pointer.offset).rightJustified(8, QLatin1Char('0')),
+                                                                   fields.size() - senseCount);
+                            if (name.toLower() == lemma && pointer.partOfSpeech == p && sense >= 0)
+                                name += QStringLiteral(" (sense %1)").arg(sense - (fields.size() - senseCount) + 1);
+                            names.append(name);
+                        }
+                        const QString group = names.join(QStringLiteral(", "));
+                        if (!related[r].contains(group))
+                            related[r].append(group);
+                        relationsShown.emplace(p, offset, k);
+                    }
+                }
+
+                // As many labels as fit the qualifier; the rest open the text in parentheses.
+                Sense sense;
+                QStringList rest;
+                for (const QString &label : std::as_const(labels)) {
+                    const QString longer = sense.qualifier.isEmpty() ? label : sense.qualifier + QStringLiteral(", ") + label;
+                    if (rest.isEmpty() && longer.size() <= qualifierLength)
+                        sense.qualifier = longer;
+                    else
+                        rest.append(label);
+                }
+                // Some glosses open with their domain in parentheses: "(chess) a piece that…".
                 QString text = synset.gloss;
+                for (const QString &label : std::as_const(labels)) {
+                    const QString opening = QLatin1Char('(') + label + QStringLiteral(") ");
+                    if (text.startsWith(opening, Qt::CaseInsensitive))
+                        text.remove(0, opening.size());
+                }
+                if (!rest.isEmpty())
+                    text = QLatin1Char('(') + rest.join(QStringLiteral(", ")) + QStringLiteral(") ") + text;
                 if (!synonyms.isEmpty())
                     text += QStringLiteral(" — synonyms: ") + synonyms.join(QStringLiteral(", "));
-                collection.article(5, headWord).addSense(QLatin1String(pos.marker), Sense{qualifierOf(synset.lexFile), text});
+                for (size_t r = 0; r < std::size(relations); ++r) {
+                    if (!related[r].isEmpty())
+                        text += QStringLiteral(" — ") + QLatin1String(relations[r].name) + QStringLiteral(": ")
+                                + related[r].join(QStringLiteral("; "));
+                }
+                sense.text = text;
+                collection.article(5, headWord).addSense(QLatin1String(pos.marker), sense);
                 if (s == fields.size() - senseCount)
                     tagCounts[std::make_pair(headWord, p)] += tagged;
                 QStringList &written = lemmas[p][lemma];
@@ -149,6 +319,16 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 ++stats.records;
             }
         }
+    }
+    for (const auto &[p, offset, k] : labelsShown) {
+        const QString &symbol = synsets[p].at(offset).pointers[k].symbol;
+        for (int l = 0; l < 3; ++l)
+            counts.labelsShown[l] += symbol == QLatin1String(labelSymbols[l]) ? 1 : 0;
+    }
+    for (const auto &[p, offset, k] : relationsShown) {
+        const QString &symbol = synsets[p].at(offset).pointers[k].symbol;
+        for (const Relation &relation : relations)
+            counts.relationsShown[relation.count] += symbol == QLatin1String(relation.symbol) ? 1 : 0;
     }
 
     // The most used part of speech first ("go" is a verb before it is a noun); the

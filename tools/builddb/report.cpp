@@ -1,0 +1,127 @@
+#include "report.h"
+
+#include "sources.h"
+
+#include <algorithm>
+
+namespace {
+
+QString number(long long n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+// "6,654 of 6,654 (100%)"
+QString share(long long part, long long whole)
+{
+    const double percent = whole > 0 ? 100.0 * double(part) / double(whole) : 100.0;
+    return QStringLiteral("%1 of %2 (%3%)")
+        .arg(number(part), number(whole), QString::number(percent, 'f', percent == 100.0 || percent == 0.0 ? 0 : 1));
+}
+
+ReportBlock englishDictionary(const Collection &collection, const DatabaseReport &)
+{
+    const WordNetCounts &w = collection.counts.wordNet;
+    ReportBlock block{QStringLiteral("English Dictionary"), {}};
+    static const char *const labels[] = {"WordNet domain labels shown", "WordNet usage labels shown",
+                                         "WordNet region labels shown"};
+    long long shown = 0;
+    long long all = 0;
+    for (int l = 0; l < 3; ++l) {
+        block.lines.append({QLatin1String(labels[l]), share(w.labelsShown[l], w.labels[l]), QStringLiteral("all")});
+        shown += w.labelsShown[l];
+        all += w.labels[l];
+    }
+    block.lines.append({QStringLiteral("WordNet labels shown, together"), share(shown, all), QStringLiteral("all")});
+    static const char *const relations[] = {"antonyms shown", "\"a kind of\" (hypernyms) shown",
+                                            "\"an instance of\" (instance hypernyms) shown", "\"see also\" shown"};
+    for (int r = 0; r < 4; ++r)
+        block.lines.append({QLatin1String(relations[r]), share(w.relationsShown[r], w.relations[r]), QStringLiteral("all")});
+
+    // Counted on what is written: an odd number of straight quotes turns the rest of a sense into an example.
+    long long unbalanced = 0;
+    for (const auto &[word, article] : collection.articles(5)) {
+        for (const PosGroup &group : article.groups) {
+            for (const Sense &sense : group.senses)
+                unbalanced += sense.text.count(QLatin1Char('"')) % 2;
+        }
+    }
+    block.lines.append({QStringLiteral("senses with an unbalanced quote"),
+                        QStringLiteral("%1 (%2 WordNet glosses mended)").arg(number(unbalanced), number(w.mendedQuotes)),
+                        QStringLiteral("0")});
+
+    const QStringList common = SourceFiles::commonEnglishWords();
+    QStringList missing;
+    for (const QString &word : common) {
+        const auto it = collection.articles(5).find(word);
+        if (it == collection.articles(5).end() || it->second.groups.isEmpty())
+            missing.append(word);
+    }
+    QString value = share(common.size() - missing.size(), common.size());
+    value += QStringLiteral(", %1 of them with GCIDE's").arg(number(collection.counts.gcideWords));
+    if (!missing.isEmpty())
+        value += QStringLiteral("; missing: ") + missing.join(QStringLiteral(", "));
+    block.lines.append({QStringLiteral("the 300 most common English words with an entry"), value, QStringLiteral("100%")});
+    return block;
+}
+
+ReportBlock sources(const Collection &collection, const DatabaseReport &database)
+{
+    ReportBlock block{QStringLiteral("Sources"), {}};
+    for (const SourceStats &stats : collection.stats) {
+        block.lines.append({stats.name + QStringLiteral(": records, malformed lines"),
+                            QStringLiteral("%1, %2").arg(number(stats.records), number(stats.malformed)),
+                            QStringLiteral("all accounted for")});
+    }
+    // Entries of a part of speech that WordNet has, or with obsolete senses only.
+    block.lines.append({QStringLiteral("GCIDE: common-word entries left out"),
+                        number(collection.counts.gcideLeftOut), QString()});
+    static const char *const names[] = {"English / Bulgarian", "Bulgarian / English", "Bulgarian Dictionary",
+                                        "Bulgarian Thesaurus", "English Dictionary"};
+    for (int d = 1; d <= Collection::dictionaryCount; ++d) {
+        long long collected = 0;
+        for (const auto &[word, article] : collection.articles(d))
+            collected += article.groups.isEmpty() ? 0 : 1;
+        block.lines.append({QStringLiteral("%1: entries written").arg(QLatin1String(names[d - 1])),
+                            share(database.entries[d - 1], collected), QStringLiteral("100%")});
+    }
+    return block;
+}
+
+using BlockFunction = ReportBlock (*)(const Collection &, const DatabaseReport &);
+
+// One function per concern, in the order printed.
+const BlockFunction blocks[] = {transcriptionReport, senseReport, englishDictionary, sources};
+
+} // namespace
+
+QList<ReportBlock> contentReport(const Collection &collection, const DatabaseReport &database)
+{
+    QList<ReportBlock> report;
+    for (const BlockFunction block : blocks)
+        report.append(block(collection, database));
+    return report;
+}
+
+QStringList reportText(const QList<ReportBlock> &blocks)
+{
+    qsizetype width = 0;
+    for (const ReportBlock &block : blocks) {
+        for (const ReportLine &line : block.lines)
+            width = std::max(width, line.measure.size());
+    }
+    QStringList text{QStringLiteral("Content report (measure, this database, target)")};
+    for (const ReportBlock &block : blocks) {
+        text.append(QStringLiteral("  ") + block.title);
+        for (const ReportLine &line : block.lines) {
+            QString row = QStringLiteral("    %1  %2").arg(line.measure, -int(width)).arg(line.value);
+            if (!line.target.isEmpty())
+                row += QStringLiteral("  [target: %1]").arg(line.target);
+            text.append(row);
+        }
+    }
+    return text;
+}
