@@ -107,6 +107,8 @@ private slots:
     void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
     void pagesReadLikeADictionary();
+    void formsGroupedByCategory_data();
+    void formsGroupedByCategory();
     void transcriptions_data();
     void transcriptions();
     void phrasesHaveEveryWordOrNone();
@@ -309,12 +311,24 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeGzip(d + "/gcide.dict.dz", gcideText));
     QVERIFY(writeFile(d + "/gcide.index", gcideIndex));
 
-    // Hunspell: a noun and a verb class, the lemmas, and the full word list.
+    // Hunspell: noun, adjective and verb classes, the lemmas, and the full word
+    // list. The verb's -ения fits no category.
+    QByteArray verbRules;
+    const char *const verbEndings[] = {"еш", "е", "ем", "ете", "ат", "ох", "охме", "охте", "оха", "ях", "еше", "яхме",
+                                       "яхте", "яха", "ял", "яла", "яло", "ели", "и", "ейки", "ения"};
+    for (const char *ending : verbEndings)
+        verbRules += QByteArray("SFX U а ") + ending + " а\n";
     QVERIFY(writeFile(d + "/bg.aff", "SET UTF-8\n\nSFX K Y 3\nSFX K а ата .\nSFX K а и .\nSFX K а ите .\n\n"
-                                     "SFX U Y 2\nSFX U а ях а\nSFX U а еш а\n"));
+                                     "SFX D Y 4\nSFX D 0 а .\nSFX D 0 ове .\nSFX D 0 овете .\nSFX D 0 ът .\n\n"
+                                     "SFX A Y 8\nSFX A 0 а .\nSFX A 0 ата .\nSFX A 0 и .\nSFX A 0 ите .\n"
+                                     "SFX A 0 ия .\nSFX A 0 ият .\nSFX A 0 о .\nSFX A 0 ото .\n\n"
+                                     "SFX U Y " + QByteArray::number(std::size(verbEndings)) + "\n" + verbRules));
     // баба and бабата are lemmas without affixes: бабата becomes a form of баба.
-    QByteArray lemmas = "книга/K\nчета/U\nи\nбаба\nбабата\n";
-    QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nчета\nчетях\nчетеш\nбаба\nбабата\n";
+    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\n";
+    QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
+                           "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n";
+    for (const char *ending : verbEndings)
+        bulgarian += QByteArray("чет") + ending + "\n";
     for (const char *first : {"а", "е", "и", "о", "у"}) {
         for (const char *second : {"б", "в", "г", "д", "ж", "з", "к", "л", "м", "н", "п", "р", "с", "т", "ф", "х", "ц", "ч", "ш"}) {
             const QByteArray stem = QByteArray("б") + first + second;
@@ -653,6 +667,44 @@ void TestBuildDb::pagesReadLikeADictionary()
     QFETCH(QString, html);
     const QString page = pageOf(firstHit(text, mode));
     QVERIFY2(page.contains(html), qPrintable(page));
+}
+
+void TestBuildDb::formsGroupedByCategory_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("feminine noun") << "книга" << QStringList{"1. (ед. ч.) книга, книгата", "2. (мн. ч.) книги, книгите"};
+    QTest::newRow("masculine noun")
+        << "стол"
+        << QStringList{"1. (ед. ч.) стол, столът (пълен член), стола (кратък член)", "2. (мн. ч.) столове, столовете",
+                       "3. (бройна форма) стола"};
+    QTest::newRow("adjective") << "нов"
+                               << QStringList{"1. (м. р.) нов, новият (пълен член), новия (кратък член)",
+                                              "2. (ж. р.) нова, новата", "3. (ср. р.) ново, новото", "4. (мн. ч.) нови, новите"};
+    // Aorist and imperfect told apart by their second and third person; the
+    // participle by the imperfect's stem; -ения by nothing, so it is not labelled.
+    QTest::newRow("verb") << "чета"
+                          << QStringList{"1. (сег. вр.) чета, четеш, чете, четем, четете, четат",
+                                         "2. (мин. св. вр.) четох, чете, четохме, четохте, четоха",
+                                         "3. (мин. несв. вр.) четях, четеше, четяхме, четяхте, четяха",
+                                         "4. (повелително наклонение) чети, четете",
+                                         "5. (мин. несв. деят. прич.) четял, четяла, четяло, четели",
+                                         "6. (деепричастие) четейки", "7. (други форми) четения"};
+    QTest::newRow("lemma that is a form")
+        << "баба" << QStringList{"1. (ед. ч.) баба, бабата", "2. (мн. ч.) баби, бабите"};
+}
+
+void TestBuildDb::formsGroupedByCategory()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, lines);
+    const QString page = Probe::pageText(word, 3);
+    QStringList shown;
+    for (const QString &line : page.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && line.at(0).isDigit())
+            shown.append(line.trimmed());
+    }
+    QVERIFY2(shown == lines, qPrintable(page));
 }
 
 void TestBuildDb::pagesLeaveOut_data()

@@ -25,6 +25,8 @@ private slots:
     void wordIsItsOwnFirstHit();
     void formReachesItsBase_data();
     void formReachesItsBase();
+    void formsGroupedByCategory_data();
+    void formsGroupedByCategory();
     void noLinkByCaseAlone_data();
     void noLinkByCaseAlone();
     void modesKeepToTheirDictionaries_data();
@@ -127,6 +129,42 @@ void TestRealDatabase::formReachesItsBase()
         reached = reached || entries.contains(Probe::linkRowOf(hits.at(i)));
     }
     QVERIFY2(reached, qPrintable(seen.join(' ')));
+}
+
+void TestRealDatabase::formsGroupedByCategory_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("книга") << "книга" << QStringList{"(ед. ч.) книга, книгата", "(мн. ч.) книги, книгите"};
+    QTest::newRow("човек") << "човек"
+                           << QStringList{"(ед. ч.) човек, човекът (пълен член), човека (кратък член)",
+                                          "(мн. ч.) хора, хората"};
+    QTest::newRow("добър") << "добър"
+                           << QStringList{"(м. р.) добър, добрият (пълен член), добрия (кратък член)",
+                                          "(ж. р.) добра, добрата", "(ср. р.) добро, доброто", "(мн. ч.) добри, добрите"};
+    QTest::newRow("чета") << "чета"
+                          << QStringList{"(сег. вр.) чета, четеш, чете, четем, четете, четат",
+                                         "(мин. св. вр.) четох, чете, четохме, четохте, четоха",
+                                         "(мин. несв. вр.) четях, четеше, четяхме, четяхте, четяха",
+                                         "(мин. св. деят. прич.) чел, чела, чело, чели",
+                                         "(мин. страд. прич.) четен, четена, четено, четени"};
+    QTest::newRow("съм") << "съм"
+                         << QStringList{"(сег. вр.) съм, си, е, сме, сте, са", "(мин. вр.) бях, беше, бе, бяхме, бяхте, бяха"};
+    QTest::newRow("-ски") << "везирски" << QStringList{"(мн. ч.) везирски, везирските"};
+    QTest::newRow("-ъм") << "шовинизъм"
+                        << QStringList{"(ед. ч.) шовинизъм, шовинизмът (пълен член), шовинизма (кратък член)"};
+    QTest::newRow("говоря") << "говоря"
+                            << QStringList{"(мин. св. вр.) говорих, говори, говорихме, говорихте, говориха",
+                                           "(мин. несв. вр.) говорех, говореше, говорехме, говорехте, говореха"};
+}
+
+void TestRealDatabase::formsGroupedByCategory()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, lines);
+    const QString page = Probe::pageText(word, 3);
+    for (const QString &line : std::as_const(lines))
+        QVERIFY2(page.contains(line), qPrintable(page));
 }
 
 void TestRealDatabase::noLinkByCaseAlone_data()

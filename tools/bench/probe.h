@@ -3,6 +3,7 @@
 // What the benchmark and the database tests read back from a database through
 // the application's own statements, to compare databases and to find entries.
 
+#include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
 
@@ -31,6 +32,18 @@ inline QStringList searchRows(const QString &text, int mode)
                         .arg(sqlite3_column_int(stmt, 7)));
     }
     return rows;
+}
+
+// The plain-text page of a head word's own entry in one dictionary, found as
+// the user finds it; empty when the search does not list it.
+inline QString pageText(const QString &word, int dictionary)
+{
+    int rows = 0;
+    for (const SearchHit &hit : searchWords(word, rows, 0)) {
+        if (hit.dictionaryId == dictionary && hit.word == word)
+            return WordPage::text(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1));
+    }
+    return {};
 }
 
 // The link row ids of every entry of a head word.

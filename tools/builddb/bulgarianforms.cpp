@@ -102,10 +102,6 @@ const std::vector<std::pair<const char *, const char *>> &irregularForms()
         {"времена", "време"}, {"времената", "време"}, {"имена", "име"}, {"имената", "име"}, {"деца", "дете"}, {"децата", "дете"}, {"ръце", "ръка"},
         {"ръцете", "ръка"}, {"дни", "ден"}, {"дните", "ден"}, {"очи", "око"}, {"очите", "око"},
         {"уши", "ухо"}, {"ушите", "ухо"}, {"братя", "брат"}, {"братята", "брат"}, {"крака", "крак"},
-        {"е", "съм"}, {"са", "съм"}, {"си", "съм"}, {"сме", "съм"}, {"сте", "съм"}, {"бях", "съм"},
-        {"беше", "съм"}, {"бе", "съм"}, {"бяхме", "съм"}, {"бяхте", "съм"}, {"бяха", "съм"},
-        {"бил", "съм"}, {"била", "съм"}, {"било", "съм"}, {"били", "съм"}, {"бъда", "съм"},
-        {"бъдеш", "съм"}, {"бъде", "съм"}, {"бъдем", "съм"}, {"бъдете", "съм"}, {"бъдат", "съм"},
         {"деня", "ден"}, {"денят", "ден"}, {"света", "свят"}, {"светът", "свят"}, {"пътища", "път"},
         {"пътищата", "път"}, {"пътя", "път"}, {"пътят", "път"},
     };
@@ -135,10 +131,32 @@ const std::vector<std::pair<const char *, std::vector<const char *>>> &irregular
     return table;
 }
 
-// Both tables as (form, base word) pairs.
+// Verbs whose paradigm follows no affix class, by category: their forms are
+// lemmas of their own, so their categories are written down here.
+const std::vector<std::pair<const char *, std::vector<std::pair<const char *, std::vector<const char *>>>>> &
+labelledParadigms()
+{
+    static const std::vector<std::pair<const char *, std::vector<std::pair<const char *, std::vector<const char *>>>>>
+        table = {
+            {"съм",
+             {{"сег. вр.", {"съм", "си", "е", "сме", "сте", "са"}},
+              {"мин. вр.", {"бях", "беше", "бе", "бяхме", "бяхте", "бяха"}},
+              {"мин. деят. прич.", {"бил", "била", "било", "били", "билия", "билият", "билата", "билото", "билите"}},
+              {"св. вид, сег. вр.", {"бъда", "бъдеш", "бъде", "бъдем", "бъдете", "бъдат"}}}},
+        };
+    return table;
+}
+
+// The tables as (form, base word) pairs.
 std::vector<std::pair<QString, QString>> irregularPairs()
 {
     std::vector<std::pair<QString, QString>> pairs;
+    for (const auto &[lemma, groups] : labelledParadigms()) {
+        for (const auto &[label, forms] : groups) {
+            for (const char *form : forms)
+                pairs.emplace_back(QString::fromUtf8(form), QString::fromUtf8(lemma));
+        }
+    }
     for (const auto &[form, of] : irregularForms())
         pairs.emplace_back(QString::fromUtf8(form), QString::fromUtf8(of));
     for (const auto &[verb, forms] : irregularVerbs()) {
@@ -148,7 +166,303 @@ std::vector<std::pair<QString, QString>> irregularPairs()
     return pairs;
 }
 
+// One labelled line of a paradigm: a grammatical category and its forms.
+struct FormGroup {
+    QString label; // empty: the category could not be told
+    QStringList forms;
+    QHash<QString, QString> notes; // a form's article, shown after it
+};
 
+// Groups the forms of one lemma by grammatical category. The categories follow
+// from how the forms relate to each other, not from one form's ending alone:
+// a definite form is another form of the same paradigm plus an article, a
+// plural is a form other than the lemma that takes the plural article, a tense
+// is a series of person forms built on one stem, a participle is a form that
+// is declined like an adjective. Whatever fits none of these stays unlabelled.
+QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, const std::set<QString> &forms)
+{
+    std::set<QString> all = forms;
+    all.insert(lemma);
+    const auto has = [&](const QString &w) { return all.count(w) > 0; };
+    std::set<QString> placed;
+    QList<FormGroup> groups;
+    const auto add = [&](const QString &label, const QStringList &candidates, const QHash<QString, QString> &notes = {}) {
+        FormGroup group{label, {}, notes};
+        for (const QString &w : candidates) {
+            if (has(w) && !group.forms.contains(w)) {
+                group.forms.append(w);
+                placed.insert(w);
+            }
+        }
+        if (!group.forms.isEmpty())
+            groups.append(group);
+    };
+    const auto with = [](const QString &form, const char *piece) { return form + QString::fromUtf8(piece); };
+    const auto ends = [](const QString &form, const char *piece) { return form.endsWith(QString::fromUtf8(piece)); };
+    const QString fullArticle = QStringLiteral("пълен член");
+    const QString shortArticle = QStringLiteral("кратък член");
+
+    for (const auto &[irregular, table] : labelledParadigms()) {
+        if (lemma != QString::fromUtf8(irregular))
+            continue;
+        for (const auto &[label, list] : table) {
+            QStringList candidates;
+            for (const char *form : list)
+                candidates.append(QString::fromUtf8(form));
+            add(QString::fromUtf8(label), candidates);
+        }
+    }
+    const bool written = !groups.isEmpty();
+    if (written) {
+        // The table above holds the whole paradigm.
+    } else if (marker == QStringLiteral("гл.")) {
+        // Present: the second person singular in -ш is the third plus ш; the
+        // plural persons are built on the third person singular, whose stem is
+        // the lemma's up to a changed last consonant (мога, можеш).
+        const auto sameStem = [](QString a, QString b) {
+            for (QString *s : {&a, &b}) {
+                if (!s->isEmpty()) {
+                    const QChar last = s->back();
+                    const qsizetype i = QStringLiteral("кгх").indexOf(last);
+                    if (i >= 0)
+                        s->back() = QStringLiteral("чжш").at(i);
+                }
+            }
+            return a == b;
+        };
+        for (const QString &second : all) {
+            const QString third = second.chopped(1);
+            if (!ends(second, "ш") || !has(third) || second == lemma
+                || !(sameStem(third.chopped(1), lemma.chopped(1)) || third == lemma.chopped(1)))
+                continue;
+            add(QStringLiteral("сег. вр."), {lemma, second, third, with(third, "м"), with(third, "ме"), with(third, "те"),
+                                             with(lemma, "т"), with(third, "т")});
+            break;
+        }
+        // Past tenses: a first person singular in -х with its -хме, -хте, -ха.
+        // The imperfect's second and third person ends in -ше on the same stem;
+        // the aorist's is the stem itself.
+        QStringList series;
+        for (const QString &w : all) {
+            if (w.size() > 2 && ends(w, "х") && has(with(w, "ме")) && has(with(w, "те")) && has(with(w, "а")))
+                series.append(w);
+        }
+        QStringList imperfect;
+        for (const QString &h : std::as_const(series)) {
+            if (has(with(h.chopped(1), "ше")))
+                imperfect.append(h);
+        }
+        if (imperfect.isEmpty()) {
+            for (const QString &h : std::as_const(series)) {
+                if (ends(h, "ях") && has(with(h.chopped(2), "еше")))
+                    imperfect.append(h);
+            }
+        }
+        QStringList aorist;
+        for (const QString &h : std::as_const(series)) {
+            if (!imperfect.contains(h))
+                aorist.append(h);
+        }
+        // One series for both (чаках): its stem alone is the aorist's third person.
+        if (aorist.isEmpty() && series.size() == 1 && has(series.first().chopped(1)))
+            aorist = series;
+        const auto aoristThird = [&](const QString &h) {
+            if (has(h.chopped(1)))
+                return h.chopped(1);
+            return ends(h, "ох") ? with(h.chopped(2), "е") : QString();
+        };
+        for (const QString &h : std::as_const(aorist))
+            add(QStringLiteral("мин. св. вр."), {h, aoristThird(h), with(h, "ме"), with(h, "те"), with(h, "а")});
+        for (const QString &h : std::as_const(imperfect)) {
+            const QString third = has(with(h.chopped(1), "ше")) ? with(h.chopped(1), "ше") : with(h.chopped(2), "еше");
+            add(QStringLiteral("мин. несв. вр."), {h, third, with(h, "ме"), with(h, "те"), with(h, "а")});
+        }
+        // Imperative: -й with -йте, or -и with -ете on the same stem.
+        QStringList imperative;
+        for (const QString &w : all) {
+            if (ends(w, "й") && has(with(w, "те")))
+                imperative << w << with(w, "те");
+            else if (ends(w, "и") && w.size() > 2 && has(with(w.chopped(1), "ете")))
+                imperative << w << with(w.chopped(1), "ете");
+        }
+        add(QStringLiteral("повелително наклонение"), imperative);
+        // Participles: a masculine form with its feminine -а, neuter -о and
+        // plural -и (рекъл: рекла, рекло, рекли), and their definite forms.
+        std::vector<std::pair<QString, QStringList>> participles;
+        // Before -и the я of -ял and -ян may turn to е (видял, видели, виделият);
+        // the word list has both.
+        for (const QString &b : all) {
+            const QString stem = ends(b, "ъл") ? with(b.chopped(2), "л") : b;
+            const QString plural = b.size() > 2 && (ends(b, "ял") || ends(b, "ян")) ? with(b.chopped(2), "е") + b.back() : stem;
+            if (b == lemma || !has(with(stem, "а")) || !has(with(stem, "о"))
+                || !(has(with(plural, "и")) || has(with(stem, "и"))))
+                continue;
+            QStringList list{b, with(stem, "а"), with(stem, "о")};
+            for (const char *ending : {"и", "ия", "ият"})
+                list << with(plural, ending) << with(stem, ending);
+            list << with(stem, "ата") << with(stem, "ото") << with(plural, "ите") << with(stem, "ите");
+            participles.emplace_back(b, list);
+        }
+        const auto stemOf = [](const QString &h) { return h.chopped(1); };
+        QStringList activeLeft;
+        for (const auto &[b, list] : participles) {
+            if (ends(b, "л")) {
+                // The -л participles are built on the stems of the two past tenses.
+                bool done = false;
+                for (const QString &h : std::as_const(aorist)) {
+                    if (!done && with(stemOf(h), "л") == b && !imperfect.contains(h)) {
+                        add(QStringLiteral("мин. св. деят. прич."), list);
+                        done = true;
+                    }
+                }
+                // One series for both tenses has one participle for both (чакал).
+                for (const QString &h : std::as_const(aorist)) {
+                    if (!done && with(stemOf(h), "л") == b && imperfect.contains(h)) {
+                        add(QStringLiteral("мин. деят. прич."), list);
+                        done = true;
+                    }
+                }
+                for (const QString &h : std::as_const(imperfect)) {
+                    if (!done && (with(stemOf(h), "л") == b
+                                  || (ends(h, "ях") && with(h.chopped(2), "ел") == b && !has(with(stemOf(h), "л"))))) {
+                        add(QStringLiteral("мин. несв. деят. прич."), list);
+                        done = true;
+                    }
+                }
+                if (!done)
+                    activeLeft.append(b);
+            }
+        }
+        // A verb has two -л participles at most: with the imperfect one known,
+        // the other is the aorist's (чел beside четял).
+        for (const auto &[b, list] : participles) {
+            if (!activeLeft.contains(b))
+                continue;
+            bool imperfectKnown = false, aoristKnown = false;
+            for (const FormGroup &g : std::as_const(groups)) {
+                imperfectKnown = imperfectKnown || g.label == QStringLiteral("мин. несв. деят. прич.");
+                aoristKnown = aoristKnown || g.label == QStringLiteral("мин. св. деят. прич.");
+            }
+            if (imperfectKnown && !aoristKnown && activeLeft.size() == 1 && !aorist.isEmpty())
+                add(QStringLiteral("мин. св. деят. прич."), list);
+            else
+                add(QStringLiteral("мин. деят. прич."), list);
+        }
+        for (const auto &[b, list] : participles) {
+            if (ends(b, "щ"))
+                add(QStringLiteral("сег. деят. прич."), list);
+        }
+        for (const auto &[b, list] : participles) {
+            if (ends(b, "н") || ends(b, "т"))
+                add(QStringLiteral("мин. страд. прич."), list);
+        }
+        QStringList gerund;
+        for (const QString &w : all) {
+            if (ends(w, "йки"))
+                gerund.append(w);
+        }
+        add(QStringLiteral("деепричастие"), gerund);
+    } else if (marker == QStringLiteral("прил.")) {
+        // The article tells gender and number: -ят after the masculine -ия,
+        // -та after the feminine, -то after the neuter, -те after the plural.
+        QStringList masculine{lemma}, feminine, neuter, plural;
+        QHash<QString, QString> notes;
+        for (const QString &w : all) {
+            if (w == lemma)
+                continue;
+            if (ends(w, "я") && has(with(w, "т"))) {
+                masculine << with(w, "т") << w;
+                notes.insert(with(w, "т"), fullArticle);
+                notes.insert(w, shortArticle);
+            }
+            if (has(with(w, "та")))
+                feminine << w << with(w, "та");
+            if (has(with(w, "то")))
+                neuter << w << with(w, "то");
+            if (has(with(w, "те")))
+                plural << w << with(w, "те");
+        }
+        // Adjectives in -и are plurals as they stand (везирски, везирските).
+        if (has(with(lemma, "те")))
+            plural << lemma << with(lemma, "те");
+        add(QStringLiteral("м. р."), masculine, notes);
+        add(QStringLiteral("ж. р."), feminine);
+        add(QStringLiteral("ср. р."), neuter);
+        add(QStringLiteral("мн. ч."), plural);
+    } else if (marker == QStringLiteral("същ.")) {
+        // Singular: the lemma with its article, -та, -то, or for a masculine
+        // noun the full -ът/-ят beside the short -а/-я.
+        // A lemma with the plural article and no singular one is itself a
+        // plural (броеве, броевете).
+        const bool pluralLemma = has(with(lemma, "те")) && !has(with(lemma, "та")) && !has(with(lemma, "то"))
+                                 && !has(with(lemma, "ът")) && !has(with(lemma.chopped(1), "ят"))
+                                 && !has(with(lemma, "ят"));
+        // Lemma plus -та is a plural where it takes an article itself (морета).
+        QStringList singular;
+        if (!pluralLemma)
+            singular << lemma << with(lemma, "то");
+        if (!pluralLemma && !has(with(lemma, "тата")))
+            singular.insert(1, with(lemma, "та"));
+        QStringList shortForms;
+        QHash<QString, QString> notes;
+        for (const QString &w : all) {
+            const QString shortForm = ends(w, "ът") ? with(w.chopped(2), "а") : ends(w, "ят") ? w.chopped(1) : QString();
+            // On the lemma itself, on its stem without -й (героят), or without
+            // the ъ of its last syllable (шовинизмът, вятърът beside ветровете).
+            const QString base = w.chopped(2);
+            const bool onLemma = base == lemma || with(base, "й") == lemma
+                                 || (lemma.size() > 3 && lemma.at(lemma.size() - 2) == QChar(0x044A)
+                                     && base == lemma.chopped(2) + lemma.back());
+            if (!shortForm.isEmpty() && onLemma) {
+                singular.append(w);
+                notes.insert(w, fullArticle);
+                if (has(shortForm)) {
+                    shortForms.append(shortForm);
+                    notes.insert(shortForm, shortArticle);
+                }
+            }
+        }
+        singular.append(shortForms);
+        add(QStringLiteral("ед. ч."), singular, notes);
+        // Plural: any other form that takes the article of the plural, -те or,
+        // after -а (деца, морета), -та.
+        QStringList plural;
+        for (const QString &w : all) {
+            if (placed.count(w) || (w == lemma && !pluralLemma))
+                continue;
+            if (has(with(w, "те")))
+                plural << w << with(w, "те");
+            else if ((ends(w, "а") || ends(w, "я")) && has(with(w, "та")))
+                plural << w << with(w, "та");
+        }
+        add(QStringLiteral("мн. ч."), plural);
+        // The short form of a masculine noun is also its count form (два стола);
+        // nouns for persons, the ones with a vocative, count with the plural.
+        // The vocative: the lemma, or the lemma less its last letter, plus -е, -о,
+        // -ю or -у, and no article of its own (брате, жено, герою, старецо).
+        QStringList vocative;
+        for (const QString &w : all) {
+            const bool onLemma = w.chopped(1) == lemma || w.chopped(1) == lemma.chopped(1)
+                                 || (ends(lemma, "ец") && w == with(lemma, "о"));
+            if (!placed.count(w) && onLemma && !has(with(w, "те")) && !has(with(w, "та"))
+                && (ends(w, "е") || ends(w, "о") || ends(w, "ю") || ends(w, "у")))
+                vocative.append(w);
+        }
+        if (vocative.isEmpty() && !shortForms.isEmpty())
+            groups.append(FormGroup{QStringLiteral("бройна форма"), shortForms, {}});
+        add(QStringLiteral("звателна форма"), vocative);
+    }
+    QStringList rest;
+    if (!placed.count(lemma))
+        rest.append(lemma);
+    for (const QString &w : all) {
+        if (!placed.count(w) && w != lemma)
+            rest.append(w);
+    }
+    if (!rest.isEmpty())
+        groups.append(FormGroup{QString(), rest, {}});
+    return groups;
+}
 
 } // namespace
 
@@ -238,7 +552,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         }
     }
 
-        // Many lemmas of the spelling dictionary are themselves plural or definite forms
+    // Many lemmas of the spelling dictionary are themselves plural or definite forms
     // (бабата, майките, децата) or irregular forms (хора, дни, бях). Such a lemma
     // becomes a form of its base word rather than a page that lists only itself.
     const auto markerOfLemma = [&](const QString &lemma) {
@@ -257,6 +571,11 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
     const auto known = [&](const QString &word) { return lemmas.count(word) || derived.count(word); };
     std::map<QString, QStringList> irregular;
     QSet<QString> irregularBases;
+    QSet<QString> irregularVerbBases;
+    for (const auto &[verb, forms] : irregularVerbs())
+        irregularVerbBases.insert(QString::fromUtf8(verb));
+    for (const auto &[verb, groups] : labelledParadigms())
+        irregularVerbBases.insert(QString::fromUtf8(verb));
     for (const auto &[form, of] : irregularPairs()) {
         if (lemmas.count(of) && form != of) {
             irregular[form].append(of);
@@ -359,7 +678,8 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 listed = listed || pair.second.count(lemma);
             if (listed)
                 continue;
-            QString marker = markerOfLemma(base);
+            // The irregular verbs' forms are verb forms whatever else the base may be.
+            QString marker = irregularVerbBases.contains(base) ? QStringLiteral("гл.") : markerOfLemma(base);
             if (marker.isEmpty())
                 marker = QStringLiteral("същ.");
             forms[base][marker].insert(lemma);
@@ -388,10 +708,19 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 const auto set = found->second.find(marker);
                 if (set == found->second.end())
                     continue;
-                QStringList list{lemma};
-                for (const QString &form : set->second)
-                    list.append(form);
-                article.addSense(marker, Sense{formsLabel, list.join(QStringLiteral(", "))});
+                const QList<FormGroup> groups = paradigmGroups(marker, lemma, set->second);
+                for (const FormGroup &group : groups) {
+                    QStringList shown;
+                    for (const QString &form : group.forms) {
+                        const QString note = group.notes.value(form);
+                        shown.append(note.isEmpty() ? form : form + QStringLiteral(" (") + note + QLatin1Char(')'));
+                    }
+                    // Forms no category fits: all of them when nothing was told.
+                    const QString label = !group.label.isEmpty() ? group.label
+                                          : groups.size() == 1  ? formsLabel
+                                                                : QStringLiteral("други форми");
+                    article.addSense(marker, Sense{label, shown.join(QStringLiteral(", "))});
+                }
             }
             continue;
         }
