@@ -309,7 +309,9 @@ void TestRealDatabase::commonWordFirst_data()
     // become first, and house five times.
     QTest::newRow("къща") << "къща" << "house" << "house";
     QTest::newRow("добър") << "добър" << "good" << "good";
-    QTest::newRow("отивам") << "отивам" << "go" << "go";
+    // A verb whose order Debian 12's and 13's FreeDict agree on (the newer one
+    // lists отивам first under "become", so "become" leads its page there).
+    QTest::newRow("чета") << "чета" << "read" << "read";
     QTest::newRow("котка") << "котка" << "cat" << "cat";
     // A computer term under its own word, its field label as the qualifier.
     QTest::newRow("заявка") << "заявка" << "request" << "query";
