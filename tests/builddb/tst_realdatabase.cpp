@@ -206,21 +206,6 @@ void TestRealDatabase::modesKeepToTheirDictionaries()
         QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
 }
 
-namespace {
-
-// The English Dictionary page of exactly this word, or an empty text.
-QString englishPage(const QString &word)
-{
-    int rows = 0;
-    for (const SearchHit &hit : searchWords(word, rows, 1)) {
-        if (hit.word == word && hit.dictionaryId == 5)
-            return WordPage::build(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1));
-    }
-    return QString();
-}
-
-} // namespace
-
 void TestRealDatabase::commonWordsHaveEnglishEntries()
 {
     QFile list(QStringLiteral(LEXMERE_COMMON_WORDS));
@@ -233,7 +218,7 @@ void TestRealDatabase::commonWordsHaveEnglishEntries()
     QCOMPARE(words.size(), 300);
     QStringList missing;
     for (const QString &word : std::as_const(words)) {
-        if (englishPage(word).isEmpty())
+        if (Probe::pageHtml(word, 5).isEmpty())
             missing.append(word);
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
@@ -258,7 +243,7 @@ void TestRealDatabase::englishDictionaryPages()
 {
     QFETCH(QString, word);
     QFETCH(QString, html);
-    const QString page = englishPage(word);
+    const QString page = Probe::pageHtml(word, 5);
     QVERIFY2(page.contains(html), qPrintable(page));
 }
 

@@ -34,16 +34,30 @@ inline QStringList searchRows(const QString &text, int mode)
     return rows;
 }
 
-// The plain-text page of a head word's own entry in one dictionary, found as
-// the user finds it; empty when the search does not list it.
-inline QString pageText(const QString &word, int dictionary)
+// The entry key of a head word's own entry in one dictionary, found as the user
+// finds it (in the search mode that holds the dictionary); empty when the
+// search does not list it.
+inline QString entryKeyOf(const QString &word, int dictionary)
 {
     int rows = 0;
-    for (const SearchHit &hit : searchWords(word, rows, 0)) {
+    for (const SearchHit &hit : searchWords(word, rows, dictionary == 5 ? 1 : 2)) {
         if (hit.dictionaryId == dictionary && hit.word == word)
-            return WordPage::text(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1));
+            return hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1);
     }
     return {};
+}
+
+// That entry's page as HTML, or as plain text; empty when it is not found.
+inline QString pageHtml(const QString &word, int dictionary)
+{
+    const QString key = entryKeyOf(word, dictionary);
+    return key.isEmpty() ? QString() : WordPage::build(key);
+}
+
+inline QString pageText(const QString &word, int dictionary)
+{
+    const QString key = entryKeyOf(word, dictionary);
+    return key.isEmpty() ? QString() : WordPage::text(key);
 }
 
 // The link row ids of every entry of a head word.
