@@ -21,29 +21,43 @@ constexpr int previewLength = 160;
 constexpr qsizetype firstPreviewBytes = 512;
 constexpr qsizetype previewBytes = 2048;
 
-// Flattens each run of line feeds, commas and carriage returns to one space
-// (the expression "[\n,\r]+"), and stops as soon as the preview is known
-// to be cut. *cut tells whether it is.
+// Shows the text as shownText would and flattens each run of line feeds,
+// commas and carriage returns to one space (the expression "[\n,\r]+"), in
+// one pass that stops as soon as the preview is known to be cut. *cut tells
+// whether it is.
 QString flattenedPreview(const QString &meaningText, bool *cut)
 {
-    QString preview;
-    preview.reserve(std::min(meaningText.size(), qsizetype(previewLength + 1)));
+    // Written in place: appending unit by unit cost more than the search.
+    QString preview(previewLength + 4, Qt::Uninitialized);
+    QChar *const begin = preview.data();
+    QChar *out = begin;
+    QChar *const full = begin + previewLength + 1;
     bool inRun = false;
+    int marks = 0;
     for (const QChar c : meaningText) {
+        if (DictionaryStore::notShown(c, marks))
+            continue;
         if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
             if (!inRun)
-                preview += QLatin1Char(' ');
+                *out++ = QLatin1Char(' ');
             inRun = true;
         } else {
-            preview += c;
+            *out++ = c;
             inRun = false;
         }
-        if (preview.size() > previewLength)
+        if (out == full)
             break;
     }
-    *cut = preview.size() > previewLength;
-    if (*cut)
-        return DictionaryStore::leftWhole(preview, previewLength) + QLatin1String("...");
+    *cut = out == full;
+    if (*cut) {
+        // At most 160 units, not splitting a surrogate pair, then "...".
+        out = begin + previewLength;
+        if (out[-1].isHighSurrogate() && out->isLowSurrogate())
+            --out;
+        for (int i = 0; i < 3; ++i)
+            *out++ = QLatin1Char('.');
+    }
+    preview.truncate(out - begin);
     return preview;
 }
 
@@ -93,6 +107,7 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
         return {};
 
     QList<ScoredHit> scored;
+    scored.reserve(rowLimit);
     while (stmt.step()) {
         sqlite3_stmt *row = stmt.get();
         SearchHit hit;
@@ -101,13 +116,12 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
         hit.dictionaryId = sqlite3_column_int(row, 4);
         const qint32 meaningId = sqlite3_column_int(row, 5);
         bool cut = false;
-        hit.preview = flattenedPreview(DictionaryStore::columnMeaning(row, 6, meaningId,
-                                                                      DictionaryStore::MeaningExtent::UpToFirstZero,
-                                                                      firstPreviewBytes),
-                                       &cut);
-        if (!cut && sqlite3_column_bytes(row, 6) > firstPreviewBytes)
-            hit.preview = shapePreview(DictionaryStore::columnMeaning(
-                row, 6, meaningId, DictionaryStore::MeaningExtent::UpToFirstZero, previewBytes));
+        bool whole = true;
+        hit.preview = flattenedPreview(
+            DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
+        if (!cut && !whole)
+            hit.preview = flattenedPreview(
+                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
         hit.link = makeWordLink(wordId, sqlite3_column_int(row, 7));
         const qint32 score = hitScore(text, hit.word);
         scored.append({std::move(hit), score});

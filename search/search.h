@@ -17,7 +17,8 @@ QByteArray buildMatchExpression(const QString &text);
 // How well a word fits the typed text; higher sorts first.
 int hitScore(const QString &query, const QString &word);
 
-// The raw meaning text flattened to one line of at most 160 units plus "...".
+// The meaning text as a hit shows it: flattened to one line of at most 160
+// units plus "...".
 QString shapePreview(const QString &meaningText);
 
 // Hits in display order; rowCount is the number of rows read (0 to 100).

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -204,9 +206,22 @@ qsizetype wholeCharacters(const char *text, qsizetype n)
     return n - (lead - 1) < length ? lead - 1 : n;
 }
 
+// The fixed statements, each prepared once per connection and reset after
+// use: preparing the four-table search costs as much as running it for most
+// prefixes. A slot is empty while its statement is in use, so a second user
+// at the same time prepares a copy of its own.
+const char *const cachedSql[] = {searchAll, searchEnglish, searchBulgarian, entrySql, otherLinksSql, allLinksSql};
+constexpr int cacheSize = int(std::size(cachedSql));
+sqlite3_stmt *cache[cacheSize] = {};
+
 void closeHandle()
 {
-    sqlite3_close(db);
+    for (sqlite3_stmt *&stmt : cache) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    // A statement still held elsewhere keeps the old connection until it ends.
+    sqlite3_close_v2(db);
     db = nullptr;
     schemaProblem.clear();
 }
@@ -216,12 +231,16 @@ DictionaryStore::Statement prepare(const char *sql)
 {
     if (!db || !schemaProblem.isEmpty())
         return {};
+    const int slot = int(std::find(std::begin(cachedSql), std::end(cachedSql), sql) - std::begin(cachedSql));
+    if (slot < cacheSize && cache[slot])
+        return DictionaryStore::Statement(std::exchange(cache[slot], nullptr), slot);
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql, -1, slot < cacheSize ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr)
+        != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return {};
     }
-    return DictionaryStore::Statement(stmt);
+    return DictionaryStore::Statement(stmt, slot < cacheSize ? slot : -1);
 }
 
 // Binds 32-bit integers to parameters 1..n; a failed binding gives no statement.
@@ -251,13 +270,14 @@ Deadline::~Deadline()
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    recycle();
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        recycle();
+        m_slot = other.m_slot;
         m_stmt = other.release();
     }
     return *this;
@@ -265,9 +285,24 @@ Statement &Statement::operator=(Statement &&other) noexcept
 
 sqlite3_stmt *Statement::release()
 {
-    sqlite3_stmt *stmt = m_stmt;
-    m_stmt = nullptr;
-    return stmt;
+    m_slot = -1;
+    return std::exchange(m_stmt, nullptr);
+}
+
+void Statement::recycle()
+{
+    sqlite3_stmt *stmt = std::exchange(m_stmt, nullptr);
+    if (!stmt)
+        return;
+    // Back to its slot only on the connection that is still open.
+    if (m_slot >= 0 && m_slot < cacheSize && !cache[m_slot] && db && sqlite3_db_handle(stmt) == db) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        cache[m_slot] = stmt;
+    } else {
+        sqlite3_finalize(stmt);
+    }
+    m_slot = -1;
 }
 
 bool Statement::step()
@@ -301,7 +336,8 @@ bool openDatabase(const char *path)
     if (!lastOpenError.isEmpty())
         return false;
     sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(path, &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // One thread uses the connection, so it needs none of SQLite's locking.
+    if (sqlite3_open_v2(path, &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         lastOpenError = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close(handle);
         return false;
@@ -410,18 +446,10 @@ QString leftWhole(const QString &text, qsizetype maxLength)
 
 QString shownText(QString text, qsizetype maxLength)
 {
-    // More than 30 combining marks in a row is no text of any language
-    // (Unicode's stream-safe format allows no more); thousands on one letter
-    // take the browser view seconds to shape.
-    constexpr int maxMarks = 30;
+    // More than 30 combining marks in a row is no text of any language;
+    // thousands on one letter take the browser view seconds to shape.
     int marks = 0;
-    text.removeIf([&marks](QChar c) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
-            return true;
-        marks = c.isMark() ? marks + 1 : 0;
-        return marks > maxMarks;
-    });
+    text.removeIf([&marks](QChar c) { return notShown(c, marks); });
     if (maxLength >= 0 && text.size() > maxLength)
         return leftWhole(text, maxLength) + QChar(0x2026);
     return text;
@@ -463,6 +491,25 @@ QString columnMeaning(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, Mean
     if (extent == MeaningExtent::WholeBuffer)
         return shownText(QString::fromUtf8(buffer.constData(), buffer.size()));
     return shownText(QString::fromUtf8(buffer.constData())); // up to the first zero byte
+}
+
+QString columnMeaningPrefix(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, qsizetype maxBytes, bool *whole)
+{
+    *whole = true;
+    const auto *blob = static_cast<const unsigned char *>(sqlite3_column_blob(stmt, blobColumn));
+    const int total = sqlite3_column_bytes(stmt, blobColumn);
+    if (!blob || total < 1)
+        return QString();
+    // On the stack: a heap buffer, cleared first, cost as much as the decoding.
+    char buffer[maxPrefixBytes];
+    const int n = int(std::min<qsizetype>({qsizetype(total), maxBytes, maxPrefixBytes}));
+    decodeMeaningBlob(blob, n, reinterpret_cast<unsigned char *>(buffer), meaningId);
+    qsizetype length = qsizetype(qstrnlen(buffer, size_t(n)));
+    if (length == n && n < total) {
+        *whole = false;
+        length = wholeCharacters(buffer, n);
+    }
+    return QString::fromUtf8(buffer, length);
 }
 
 } // namespace DictionaryStore

@@ -41,15 +41,16 @@ private:
     qint64 m_previous;
 };
 
-// One prepared statement, finalised when it goes out of scope. A null
-// statement reads as no rows.
+// One prepared statement, finalised when it goes out of scope, or reset and
+// kept for the next use when it is one of the store's own (slot >= 0). A
+// null statement reads as no rows.
 class Statement
 {
 public:
     Statement() = default;
-    explicit Statement(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    explicit Statement(sqlite3_stmt *stmt, int slot = -1) : m_stmt(stmt), m_slot(slot) {}
     ~Statement();
-    Statement(Statement &&other) noexcept : m_stmt(other.release()) {}
+    Statement(Statement &&other) noexcept : m_slot(other.m_slot) { m_stmt = other.release(); }
     Statement &operator=(Statement &&other) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -61,7 +62,10 @@ public:
     bool step();
 
 private:
+    void recycle();
+
     sqlite3_stmt *m_stmt = nullptr;
+    int m_slot = -1;
 };
 
 QString databasePath();
@@ -106,6 +110,19 @@ inline constexpr int pageLinks = 32;
 // and, when longer than maxLength UTF-16 units, cut there without splitting
 // a surrogate pair and ended with "…".
 QString shownText(QString text, qsizetype maxLength = unbounded);
+// The dropping of shownText one unit at a time, for readers that shape text
+// as they go: true when c is not shown. marks counts the combining marks in
+// a row so far; start it at 0.
+inline bool notShown(QChar c, int &marks)
+{
+    constexpr int maxMarks = 30; // Unicode's stream-safe format allows no more
+    const char16_t u = c.unicode();
+    if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+        return true;
+    // No combining mark lies below U+0300; most text never needs the table.
+    marks = u >= 0x300 && c.isMark() ? marks + 1 : 0;
+    return marks > maxMarks;
+}
 // The first at most maxLength units of text, one less where the cut would
 // split a surrogate pair.
 QString leftWhole(const QString &text, qsizetype maxLength);
@@ -124,5 +141,11 @@ enum class MeaningExtent {
 // (all of them when unbounded).
 QString columnMeaning(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, MeaningExtent extent,
                       qsizetype maxBytes = unbounded);
+// The text a preview reads: the blob unscrambled, at most its first maxBytes
+// (at most maxPrefixBytes) bytes up to its first zero byte, not yet shown
+// (the caller applies notShown as it shapes it). *whole tells whether that
+// is all the text up to the first zero byte.
+inline constexpr qsizetype maxPrefixBytes = 4096;
+QString columnMeaningPrefix(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId, qsizetype maxBytes, bool *whole);
 
 } // namespace DictionaryStore

@@ -148,6 +148,11 @@ void TestSearch::preview_data()
     QTest::newRow("161 cut") << x160 + QLatin1Char('y') << x160 + QStringLiteral("...");
     QTest::newRow("length counted after shaping")
         << QStringLiteral("a,,,,") + QString(156, QLatin1Char('x')) << QStringLiteral("a ") + QString(156, QLatin1Char('x'));
+    // Shown as a page would show it before it is counted.
+    QTest::newRow("controls dropped before the count") << QString(5, QChar(0x202E)) + x160 << x160;
+    QTest::newRow("marks beyond 30 in a row dropped")
+        << QStringLiteral("a") + QString(40, QChar(0x0301)) + QStringLiteral(",b")
+        << QStringLiteral("a") + QString(30, QChar(0x0301)) + QStringLiteral(" b");
     const QString pairs80 = QStringLiteral("\U0001D400").repeated(80);
     QTest::newRow("cut counts code units") << pairs80 + QStringLiteral("z") << pairs80 + QStringLiteral("...");
     // A cut that would split a surrogate pair keeps the whole pair out:

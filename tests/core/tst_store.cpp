@@ -99,6 +99,7 @@ private slots:
     void entryDoesNotCheckThatLinkBelongsToWord();
     void otherDictionaryLinks();
     void allLinksOrderedByDictionary();
+    void keptStatementsStartAfresh();
     void rejectedMatchTextGivesNoRows();
     void searchStatementRowsOfInflectedForm();
     void steppingErrorEndsTheRows();
@@ -445,6 +446,37 @@ void TestStore::allLinksOrderedByDictionary()
         QVERIFY(rows.at(i - 1).dictionaryId <= rows.at(i).dictionaryId);
     QCOMPARE(rows.first(), (LinkRow{Fixture::Kotka, 2, Fixture::linkRow(Fixture::Kotka, 2)}));
     QCOMPARE(rows.last(), (LinkRow{Fixture::Kotka, 4, Fixture::linkRow(Fixture::Kotka, 4)}));
+}
+
+void TestStore::keptStatementsStartAfresh()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    const QList<LinkRow> all = readLinks(DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka));
+    QCOMPARE(all.size(), 4);
+    {
+        // Left after one row, and a second use of the same text while the first runs.
+        DictionaryStore::Statement first = DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka);
+        QVERIFY(first.step());
+        QCOMPARE(readLinks(DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka)), all);
+        QCOMPARE(readLinks(DictionaryStore::prepareAllLinks(Fixture::Cat, Fixture::Cat)).size(), 2);
+        QVERIFY(first.step());
+    }
+    // From the first row again, with the new values bound.
+    QCOMPARE(readLinks(DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka)), all);
+    int rowCount = 0;
+    const QList<SearchHit> cat = searchWords(QStringLiteral("cat"), rowCount, 0);
+    QVERIFY(!cat.isEmpty());
+    // One outliving its connection is finalised, not kept for the next one.
+    DictionaryStore::Statement stale = DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka);
+    QVERIFY(stale.step());
+    const QByteArray path = QFile::encodeName(db.path());
+    QVERIFY(DictionaryStore::openDatabase(path.constData()));
+    stale = DictionaryStore::Statement();
+    DictionaryStore::Statement fresh = DictionaryStore::prepareAllLinks(Fixture::Kotki, Fixture::Kotka);
+    QCOMPARE(sqlite3_db_handle(fresh.get()), DictionaryStore::connection());
+    QCOMPARE(readLinks(std::move(fresh)), all);
+    QCOMPARE(searchWords(QStringLiteral("cat"), rowCount, 0).size(), cat.size());
 }
 
 void TestStore::rejectedMatchTextGivesNoRows()

@@ -9,12 +9,13 @@
 #include "store/dictionarystore.h"
 #include "tests/fuzz/markupcheck.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,13 +174,19 @@ void HostileDatabaseTest::engine()
     if (hostile->hasPages)
         QVERIFY(shown > 0);
 
-    // Every statement of ours was finalised, whatever went wrong while
-    // stepping (the full-text module keeps statements of its own).
+    // Every statement of ours was reset and kept for the next use, or
+    // finalised, whatever went wrong while stepping: none is left running
+    // and none is kept twice (the full-text module keeps statements of its own).
     sqlite3 *db = DictionaryStore::connection();
+    QSet<QByteArray> kept;
     for (sqlite3_stmt *stmt = db ? sqlite3_next_stmt(db, nullptr) : nullptr; stmt;
          stmt = sqlite3_next_stmt(DictionaryStore::connection(), stmt)) {
         const QByteArray sql = sqlite3_sql(stmt);
-        QVERIFY2(!sql.startsWith("SELECT words.") && !sql.startsWith("SELECT word_id"), sql.constData());
+        if (!sql.startsWith("SELECT words.") && !sql.startsWith("SELECT word_id"))
+            continue;
+        QVERIFY2(!sqlite3_stmt_busy(stmt), sql.constData());
+        QVERIFY2(!kept.contains(sql), sql.constData());
+        kept.insert(sql);
     }
     DictionaryStore::closeDatabase();
     Hostile::checkUnchanged(dir.path(), before);
