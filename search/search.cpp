@@ -21,44 +21,155 @@ constexpr int previewLength = 160;
 constexpr qsizetype firstPreviewBytes = 512;
 constexpr qsizetype previewBytes = 2048;
 
-// Shows the text as shownText would and flattens each run of line feeds,
-// commas and carriage returns to one space (the expression "[\n,\r]+"), in
-// one pass that stops as soon as the preview is known to be cut. *cut tells
-// whether it is.
+// Shows text as shownText would and flattens each run of line feeds, commas
+// and carriage returns to one space (the expression "[\n,\r]+"), unit by
+// unit, until the preview is known to be cut.
+class PreviewWriter
+{
+public:
+    PreviewWriter() : m_preview(previewLength + 4, Qt::Uninitialized), m_out(m_preview.data()) {}
+
+    // False once the preview is full: more than 160 units.
+    bool put(QChar c)
+    {
+        if (DictionaryStore::notShown(c, m_marks))
+            return true;
+        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
+            if (!m_inRun)
+                *m_out++ = QLatin1Char(' ');
+            m_inRun = true;
+        } else {
+            *m_out++ = c;
+            m_inRun = false;
+        }
+        return m_out != m_preview.constData() + previewLength + 1;
+    }
+
+    // The same for a character below U+0080, which is always shown.
+    bool putAscii(char16_t c)
+    {
+        m_marks = 0;
+        if (c == u'\n' || c == u',' || c == u'\r') {
+            if (!m_inRun)
+                *m_out++ = QLatin1Char(' ');
+            m_inRun = true;
+        } else {
+            *m_out++ = QChar(c);
+            m_inRun = false;
+        }
+        return m_out != m_preview.constData() + previewLength + 1;
+    }
+
+    bool cut() const { return m_out == m_preview.constData() + previewLength + 1; }
+
+    QString finish(bool *cut)
+    {
+        QChar *const begin = m_preview.data();
+        *cut = this->cut();
+        if (*cut) {
+            // At most 160 units, not splitting a surrogate pair, then "...".
+            m_out = begin + previewLength;
+            if (m_out[-1].isHighSurrogate() && m_out->isLowSurrogate())
+                --m_out;
+            for (int i = 0; i < 3; ++i)
+                *m_out++ = QLatin1Char('.');
+        }
+        m_preview.truncate(m_out - begin);
+        return std::move(m_preview);
+    }
+
+private:
+    // Written in place: appending unit by unit cost more than the search.
+    QString m_preview;
+    QChar *m_out;
+    int m_marks = 0;
+    bool m_inRun = false;
+};
+
 QString flattenedPreview(const QString &meaningText, bool *cut)
 {
-    // Written in place: appending unit by unit cost more than the search.
-    QString preview(previewLength + 4, Qt::Uninitialized);
-    QChar *const begin = preview.data();
-    QChar *out = begin;
-    QChar *const full = begin + previewLength + 1;
-    bool inRun = false;
-    int marks = 0;
+    PreviewWriter writer;
     for (const QChar c : meaningText) {
-        if (DictionaryStore::notShown(c, marks))
-            continue;
-        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
-            if (!inRun)
-                *out++ = QLatin1Char(' ');
-            inRun = true;
-        } else {
-            *out++ = c;
-            inRun = false;
-        }
-        if (out == full)
+        if (!writer.put(c))
             break;
     }
-    *cut = out == full;
-    if (*cut) {
-        // At most 160 units, not splitting a surrogate pair, then "...".
-        out = begin + previewLength;
-        if (out[-1].isHighSurrogate() && out->isLowSurrogate())
-            --out;
-        for (int i = 0; i < 3; ++i)
-            *out++ = QLatin1Char('.');
+    return writer.finish(cut);
+}
+
+// The preview of a row's meaning blob, decoded only as far as the preview
+// needs (a few hundred bytes, at most previewBytes). Valid UTF-8 only: on
+// anything else it gives false, and the caller reads the row as Qt decodes it.
+bool fastPreview(sqlite3_stmt *row, int column, qint32 meaningId, QString *preview)
+{
+    const auto *blob = static_cast<const unsigned char *>(sqlite3_column_blob(row, column));
+    const int total = sqlite3_column_bytes(row, column);
+    const int n = int(std::min<qsizetype>(total, previewBytes));
+    if (!blob || n < 1) {
+        *preview = QString();
+        return true;
     }
-    preview.truncate(out - begin);
-    return preview;
+    // Unscrambled in blocks as the reading goes; a block starts at a multiple
+    // of 4, where the key starts again.
+    constexpr int block = 128;
+    unsigned char bytes[previewBytes];
+    int decoded = 0;
+    // Makes the bytes up to end readable; false beyond the prefix read.
+    const auto need = [&](int end) {
+        if (end > n)
+            return false;
+        if (end > decoded) {
+            const int upTo = std::min(n, std::max(end, decoded + block));
+            DictionaryStore::decodeMeaningBlob(blob + decoded, upTo - decoded, bytes + decoded, meaningId);
+            decoded = upTo;
+        }
+        return true;
+    };
+    PreviewWriter writer;
+    int i = 0;
+    // Qt's decoding drops a byte order mark at the start.
+    if (need(3) && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        i = 3;
+    bool room = true;
+    while (room && i < n) {
+        need(i + 1);
+        // Most text is runs of ASCII.
+        while (room && i < decoded && bytes[i] != 0 && bytes[i] < 0x80)
+            room = writer.putAscii(bytes[i++]);
+        if (!room || i >= n)
+            break;
+        if (i == decoded)
+            continue;
+        const unsigned char b = bytes[i];
+        if (b == 0)
+            break; // the text ends at its first zero byte
+        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+        if (length == 0)
+            return false;
+        if (!need(i + length)) {
+            // Cut off by the prefix read: the preview ends before it.
+            if (n < total)
+                break;
+            return false;
+        }
+        char32_t c = b & (0x7f >> length);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = bytes[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            c = c << 6 | (next & 0x3f);
+        }
+        // Overlong, a surrogate, or beyond U+10FFFF.
+        if ((length == 3 && (c < 0x800 || (c >= 0xd800 && c <= 0xdfff))) || (length == 4 && (c < 0x10000 || c > 0x10ffff)))
+            return false;
+        i += length;
+        if (QChar::requiresSurrogates(c))
+            room = writer.put(QChar(QChar::highSurrogate(c))) && writer.put(QChar(QChar::lowSurrogate(c)));
+        else
+            room = writer.put(QChar(char16_t(c)));
+    }
+    bool cut = false;
+    *preview = writer.finish(&cut);
+    return true;
 }
 
 struct ScoredHit {
@@ -115,13 +226,15 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
         const qint32 wordId = sqlite3_column_int(row, 1);
         hit.dictionaryId = sqlite3_column_int(row, 4);
         const qint32 meaningId = sqlite3_column_int(row, 5);
-        bool cut = false;
-        bool whole = true;
-        hit.preview = flattenedPreview(
-            DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
-        if (!cut && !whole)
+        if (!fastPreview(row, 6, meaningId, &hit.preview)) {
+            bool cut = false;
+            bool whole = true;
             hit.preview = flattenedPreview(
-                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
+                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
+            if (!cut && !whole)
+                hit.preview = flattenedPreview(
+                    DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
+        }
         hit.link = makeWordLink(wordId, sqlite3_column_int(row, 7));
         const qint32 score = hitScore(text, hit.word);
         scored.append({std::move(hit), score});

@@ -430,7 +430,20 @@ void decodeMeaningBlob(const unsigned char *in, int n, unsigned char *out, qint3
     if (n < 1 || !in || !out)
         return;
     const unsigned char *key = (meaningId % 2 == 0) ? evenKey : oddKey;
-    for (int i = 0; i < n; ++i)
+    // Eight bytes at a time: the key repeats every four.
+    unsigned char key8[8];
+    for (int i = 0; i < 8; ++i)
+        key8[i] = key[i % 4];
+    quint64 mask;
+    std::memcpy(&mask, key8, 8);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, in + i, 8);
+        word ^= mask;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < n; ++i)
         out[i] = in[i] ^ key[i % 4];
 }
 

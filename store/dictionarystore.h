@@ -119,8 +119,9 @@ inline bool notShown(QChar c, int &marks)
     const char16_t u = c.unicode();
     if ((u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
         return true;
-    // No combining mark lies below U+0300; most text never needs the table.
-    marks = u >= 0x300 && c.isMark() ? marks + 1 : 0;
+    // No combining mark lies below U+0300, nor among the Cyrillic letters
+    // before U+0483: most text never needs the table.
+    marks = u >= 0x300 && (u < 0x400 || u > 0x482) && c.isMark() ? marks + 1 : 0;
     return marks > maxMarks;
 }
 // The first at most maxLength units of text, one less where the cut would

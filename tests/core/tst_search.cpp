@@ -396,6 +396,15 @@ void TestSearch::boundedHits_data()
     // is cut in two.
     QTest::newRow("word of controls beyond the bound")
         << "bound" + QString(300, QChar(0x202E)) + "tail" << "n." << "bound\u2026" << "n.";
+    // 2049 bytes hold three of these: the read of 2048 ends inside the third
+    // letter, which is left out rather than shown as a broken one.
+    const QString split = QString(681, QLatin1Char(',')) + QStringLiteral("ж");
+    QTest::newRow("prefix read ends inside a character") << "bound" << split.repeated(20) << "bound"
+                                                         << QStringLiteral(" ж ж ");
+    // Read as Qt decodes the whole text, the prefix read or not.
+    QTest::newRow("byte order mark at the start") << "bound" << "\uFEFFa\uFEFFb" << "bound" << "a\uFEFFb";
+    QTest::newRow("non-ASCII runs") << "bound" << QStringLiteral("котка, \U0001D400\u00e9\n").repeated(60) << "bound"
+                                    << shapePreview(QStringLiteral("котка, \U0001D400\u00e9\n").repeated(60));
     QTest::newRow("bidi controls dropped") << "bound\u202Egnp.exe" << "a\u2067b\u2069 \u202Ec"
                                            << "boundgnp.exe" << "ab c";
 }
