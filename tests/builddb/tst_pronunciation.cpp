@@ -105,6 +105,8 @@ void TestPronunciation::arpabet_data()
     QTest::newRow("stressed ER") << "B ER1 D IH0 NG" << "ˈbɝdɪŋ";
     QTest::newRow("vowels side by side") << "L UW1 IH0 S" << "ˈluɪs";
     QTest::newRow("initial cluster") << "S P R IH1 NG T AY2 M" << "ˈspɹɪŋˌtaɪm";
+    QTest::newRow("kw would be an onset") << "M IH1 L K W IY2 D" << "ˈmɪlˌkwid";
+    QTest::newRow("but not over a syllable break") << "M IH1 L K . W IY2 D" << "ˈmɪlkˌwid";
     QTest::newRow("affricate onset") << "IH0 N JH OY1" << "ɪnˈdʒɔɪ";
     QTest::newRow("lower case as the lexicon writes it") << "k ae1 t" << "kæt";
     QTest::newRow("unknown phone") << "K Q1 T" << "";
@@ -243,20 +245,21 @@ void TestPronunciation::composedOfParts_data()
     QTest::addColumn<QString>("phones");
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<int>("anchorVowel");
-    QTest::newRow("-ness keeps the base's stress") << "brightness" << "" << "-ness" << "b r ay1 t n ax0 s" << "bright" << 0;
-    QTest::newRow("-s voiced") << "hugs" << "" << "-s" << "hh ah1 g z" << "hug" << 0;
-    QTest::newRow("-s voiceless") << "hats" << "" << "-s" << "hh ae1 t s" << "hat" << 0;
-    QTest::newRow("-es after a hissing sound") << "taxes" << "" << "-es" << "t ae1 k s ih0 z" << "tax" << 0;
-    QTest::newRow("-ed after t, doubled consonant") << "patted" << "" << "-ed" << "p ae1 t ih0 d" << "pat" << 0;
-    QTest::newRow("-ing, silent e dropped") << "baking" << "" << "-ing" << "b ey1 k ih0 ng" << "bake" << 0;
-    QTest::newRow("-ing, doubled consonant") << "hopping" << "" << "-ing" << "hh aa1 p ih0 ng" << "hop" << 0;
-    QTest::newRow("word and a learned last element") << "surfboard" << "" << "+board" << "s er1 f b ao1 r d" << "surf" << 0;
-    QTest::newRow("learned first element, stress on the word") << "unsafe" << "" << "un+" << "ax0 n s ey1 f" << "safe" << 1;
-    QTest::newRow("a composed part") << "unsafeness" << "" << "-ness" << "ax0 n s ey1 f n ax0 s" << "safe" << 1;
-    QTest::newRow("a rule measured on one word is not used") << "fearful" << "" << "" << "" << "" << 0;
-    QTest::newRow("held out: its own base gone") << "kindness" << "kind" << "" << "" << "" << 0;
-    QTest::newRow("a part that is no word") << "blurbness" << "" << "" << "" << "" << 0;
-    QTest::newRow("nothing to build on") << "xyzzy" << "" << "" << "" << "" << 0;
+    QTest::addColumn<int>("boundary");
+    QTest::newRow("-ness keeps the base's stress") << "brightness" << "" << "-ness" << "b r ay1 t n ax0 s" << "bright" << 0 << 0;
+    QTest::newRow("-s voiced") << "hugs" << "" << "-s" << "hh ah1 g z" << "hug" << 0 << 0;
+    QTest::newRow("-s voiceless") << "hats" << "" << "-s" << "hh ae1 t s" << "hat" << 0 << 0;
+    QTest::newRow("-es after a hissing sound") << "taxes" << "" << "-es" << "t ae1 k s ih0 z" << "tax" << 0 << 0;
+    QTest::newRow("-ed after t, doubled consonant") << "patted" << "" << "-ed" << "p ae1 t ih0 d" << "pat" << 0 << 0;
+    QTest::newRow("-ing, silent e dropped") << "baking" << "" << "-ing" << "b ey1 k ih0 ng" << "bake" << 0 << 0;
+    QTest::newRow("-ing, doubled consonant") << "hopping" << "" << "-ing" << "hh aa1 p ih0 ng" << "hop" << 0 << 0;
+    QTest::newRow("word and a learned last element") << "surfboard" << "" << "+board" << "s er1 f b ao1 r d" << "surf" << 0 << 3;
+    QTest::newRow("learned first element, stress on the word") << "unsafe" << "" << "un+" << "ax0 n s ey1 f" << "safe" << 1 << 2;
+    QTest::newRow("a composed part") << "unsafeness" << "" << "-ness" << "ax0 n s ey1 f n ax0 s" << "safe" << 1 << 2;
+    QTest::newRow("a rule measured on one word is not used") << "fearful" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("held out: its own base gone") << "kindness" << "kind" << "" << "" << "" << 0 << 0;
+    QTest::newRow("a part that is no word") << "blurbness" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("nothing to build on") << "xyzzy" << "" << "" << "" << "" << 0 << 0;
 }
 
 void TestPronunciation::composedOfParts()
@@ -267,12 +270,14 @@ void TestPronunciation::composedOfParts()
     QFETCH(QString, phones);
     QFETCH(QString, anchor);
     QFETCH(int, anchorVowel);
+    QFETCH(int, boundary);
     const Composer composer(smallLexicon(), smallVocabulary());
     const Composed c = composer.compose(word, heldOut);
     QCOMPARE(c.rule, rule);
     QCOMPARE(c.phones.join(QLatin1Char(' ')), phones);
     QCOMPARE(c.anchor, anchor);
     QCOMPARE(c.anchorVowel, anchorVowel);
+    QCOMPARE(c.boundary, boundary);
 }
 
 void TestPronunciation::compositionRulesMeasured()

@@ -263,7 +263,8 @@ Composed Composer::bySuffix(const QString &word, const Context &context) const
         for (const QString &base : bases) {
             Composed b;
             if (part(base, context, &b))
-                return Composed{rule, withSuffix(b.phones, base, spelling, suffix.tail), b.anchor, b.anchorVowel};
+                return Composed{rule, withSuffix(b.phones, base, spelling, suffix.tail), b.anchor, b.anchorVowel,
+                                b.boundary};
         }
         // A longer suffix that fits no base does not stop a shorter one (cloudiness: -ness, not -iness).
     }
@@ -353,7 +354,8 @@ Composed Composer::byElement(const QString &word, const Context &context) const
         const Phones ownRealisation = ownPhones ? ownPhones->mid(firstPart.phones.size()) : Phones();
         const auto [realisation, ok] = usable(it->second, ownRealisation);
         if (ok)
-            return Composed{QLatin1Char('+') + last, firstPart.phones + realisation, firstPart.anchor, firstPart.anchorVowel};
+            return Composed{QLatin1Char('+') + last, firstPart.phones + realisation, firstPart.anchor,
+                            firstPart.anchorVowel, int(firstPart.phones.size())};
     }
     // A first element and a known word: undersoil, nonnomadic.
     for (qsizetype i = word.size() - 3; i >= 2; --i) {
@@ -373,7 +375,7 @@ Composed Composer::byElement(const QString &word, const Context &context) const
         // A prefix leaves the stress on the word (overcome); a word in front takes it (headboard).
         const bool onFirst = !prefixes().contains(first) && stressed(realisation);
         return Composed{first + QLatin1Char('+'), realisation + lastPhones, onFirst ? first : lastPart.anchor,
-                        onFirst ? 0 : vowelCount(realisation) + lastPart.anchorVowel};
+                        onFirst ? 0 : vowelCount(realisation) + lastPart.anchorVowel, int(realisation.size())};
     }
     return {};
 }
@@ -388,7 +390,7 @@ Composed Composer::byWords(const QString &word, const Context &context) const
         Composed first;
         Composed last;
         if (part(word.left(i), context, &first) && part(word.mid(i), context, &last))
-            return Composed{rule, first.phones + last.phones, first.anchor, first.anchorVowel};
+            return Composed{rule, first.phones + last.phones, first.anchor, first.anchorVowel, int(first.phones.size())};
     }
     return {};
 }

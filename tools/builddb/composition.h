@@ -25,6 +25,7 @@ struct Composed {
     Phones phones;
     QString anchor;     // the part whose primary stress the word keeps
     int anchorVowel = 0; // vowels before the anchor's first vowel
+    int boundary = 0;   // phones before the last of two words, 0 for one: no syllable spans it
 };
 
 // How one rule fared on the lexicon's own words.

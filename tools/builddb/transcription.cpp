@@ -226,7 +226,10 @@ private:
             primary = Pronunciation::firstStressedVowel(c.phones, c.anchorVowel);
         if (primary < 0)
             primary = Pronunciation::firstStressedVowel(c.phones);
-        return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(c.phones, primary));
+        Pronunciation::Phones phones = Pronunciation::withPrimary(c.phones, primary);
+        if (c.boundary > 0 && c.boundary < phones.size())
+            phones.insert(c.boundary, QStringLiteral("."));
+        return Pronunciation::ipaFromArpabet(phones);
     }
 
     QString espeak(const QString &word)
