@@ -376,7 +376,7 @@ ReportLine compositionLine(const QList<Pronunciation::RuleScore> &scores)
             group = &first;
             ++firstCount;
         } else {
-            written.append(QStringLiteral("%1 %2 of %3").arg(s.rule).arg(s.exact).arg(s.tried));
+            written.append(QStringLiteral("%1 %2 of %3 (near %4)").arg(s.rule).arg(s.exact).arg(s.tried).arg(s.near));
         }
         if (group) {
             group->tried += s.tried;
@@ -387,7 +387,7 @@ ReportLine compositionLine(const QList<Pronunciation::RuleScore> &scores)
     return ReportLine{
         QStringLiteral("... composed of parts: CMUdict's own words rebuilt so"),
         QStringLiteral("%1 exact of %2 (%3; %4 but for an unstressed schwa or short i); suffixes and spellings: %5; "
-                       "%6 last elements (+wort) %7 of %8; %9 first elements (under+) %10 of %11; not used: %12")
+                       "%6 last elements (+wort) %7 of %8; %9 first elements (under+) %10 of %11; not used (exact/near): %12")
             .arg(total.exact)
             .arg(total.tried)
             .arg(percent(total.exact, total.tried), percent(total.near, total.tried), written.join(QStringLiteral(", ")))
