@@ -210,7 +210,8 @@ const Phones *Composer::entry(const QString &word, const QString &heldOut) const
     if (word.isEmpty() || word == heldOut || !m_words.count(word))
         return nullptr;
     const auto it = m_lexicon.find(word);
-    return it == m_lexicon.end() || it->second.isEmpty() ? nullptr : &it->second.first();
+    return it == m_lexicon.end() || it->second.isEmpty() || it->second.first().isEmpty() ? nullptr
+                                                                                        : &it->second.first();
 }
 
 bool Composer::part(const QString &word, const Context &context, Composed *out) const
