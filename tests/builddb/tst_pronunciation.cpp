@@ -64,7 +64,7 @@ const Lexicon &smallLexicon()
             {"unkind", "ax0 n k ay1 n d"}, {"fair", "f eh1 r"}, {"unfair", "ax0 n f eh1 r"}, {"wise", "w ay1 z"},
             {"unwise", "ax0 n w ay1 z"}, {"true", "t r uw1"}, {"untrue", "ax0 n t r uw1"}, {"clean", "k l iy1 n"},
             {"unclean", "ax0 n k l iy1 n"}, {"sure", "sh uh1 r"}, {"unsure", "ax0 n sh uh1 r"},
-            {"safe", "s ey1 f"}, {"blurb", "b l er1 b"}};
+            {"safe", "s ey1 f"}, {"blurb", "b l er1 b"}, {"tear", "t eh1 r"}, {"tear", "t ih1 r"}};
         for (const auto &e : entries)
             l[QLatin1String(e[0])].append(QString::fromLatin1(e[1]).split(QLatin1Char(' ')));
         return l;
@@ -259,6 +259,7 @@ void TestPronunciation::composedOfParts_data()
     QTest::newRow("a rule measured on one word is not used") << "fearful" << "" << "" << "" << "" << 0 << 0;
     QTest::newRow("held out: its own base gone") << "kindness" << "kind" << "" << "" << "" << 0 << 0;
     QTest::newRow("a part that is no word") << "blurbness" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("a base said two ways") << "tears" << "" << "" << "" << "" << 0 << 0;
     QTest::newRow("nothing to build on") << "xyzzy" << "" << "" << "" << "" << 0 << 0;
 }
 

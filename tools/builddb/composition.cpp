@@ -217,6 +217,10 @@ const Phones *Composer::entry(const QString &word, const QString &heldOut) const
 bool Composer::part(const QString &word, const Context &context, Composed *out) const
 {
     if (const Phones *phones = entry(word, context.heldOut)) {
+        // A word said two ways (read, tear, record) does not tell which its derivative takes.
+        const QList<Phones> &all = m_lexicon.at(word);
+        if (std::any_of(all.begin(), all.end(), [&](const Phones &p) { return p != *phones; }))
+            return false;
         *out = Composed{QString(), *phones, word, 0};
         return true;
     }
