@@ -1,6 +1,8 @@
 // The builder's IPA conversions: CMUdict's ARPAbet, eSpeak NG's stress marks,
-// FreeDict's variants and the spoken words of a head word.
+// FreeDict's variants, the spoken words of a head word, and pronunciations
+// composed of the lexicon's entries of a word's parts.
 
+#include "composition.h"
 #include "pronunciation.h"
 
 #include <QtTest>
@@ -23,7 +25,68 @@ private slots:
     void variantChoice();
     void spokenWordsOfHeadWord_data();
     void spokenWordsOfHeadWord();
+    void composedOfParts_data();
+    void composedOfParts();
+    void compositionRulesMeasured();
 };
+
+namespace {
+
+// A lexicon with enough words of each kind for its rules to be measured on:
+// five or more per suffix, six compounds with "board" and six words with "un".
+const Lexicon &smallLexicon()
+{
+    static const Lexicon lexicon = [] {
+        Lexicon l;
+        const char *const entries[][2] = {
+            {"kind", "k ay1 n d"}, {"kindness", "k ay1 n d n ax0 s"}, {"dark", "d aa1 r k"},
+            {"darkness", "d aa1 r k n ax0 s"}, {"soft", "s ao1 f t"}, {"softness", "s ao1 f t n ax0 s"},
+            {"bold", "b ow1 l d"}, {"boldness", "b ow1 l d n ax0 s"}, {"cold", "k ow1 l d"},
+            {"coldness", "k ow1 l d n ax0 s"}, {"bright", "b r ay1 t"},
+            {"cat", "k ae1 t"}, {"cats", "k ae1 t s"}, {"dog", "d ao1 g"}, {"dogs", "d ao1 g z"},
+            {"key", "k iy1"}, {"keys", "k iy1 z"}, {"car", "k aa1 r"}, {"cars", "k aa1 r z"},
+            {"hen", "hh eh1 n"}, {"hens", "hh eh1 n z"}, {"hug", "hh ah1 g"}, {"hat", "hh ae1 t"},
+            {"box", "b aa1 k s"}, {"boxes", "b aa1 k s ih0 z"}, {"bus", "b ah1 s"}, {"buses", "b ah1 s ih0 z"},
+            {"dish", "d ih1 sh"}, {"dishes", "d ih1 sh ih0 z"}, {"church", "ch er1 ch"},
+            {"churches", "ch er1 ch ih0 z"}, {"fox", "f aa1 k s"}, {"foxes", "f aa1 k s ih0 z"}, {"tax", "t ae1 k s"},
+            {"want", "w aa1 n t"}, {"wanted", "w aa1 n t ih0 d"}, {"walk", "w ao1 k"}, {"walked", "w ao1 k t"},
+            {"play", "p l ey1"}, {"played", "p l ey1 d"}, {"need", "n iy1 d"}, {"needed", "n iy1 d ih0 d"},
+            {"kiss", "k ih1 s"}, {"kissed", "k ih1 s t"}, {"pat", "p ae1 t"},
+            {"make", "m ey1 k"}, {"making", "m ey1 k ih0 ng"}, {"run", "r ah1 n"}, {"running", "r ah1 n ih0 ng"},
+            {"sing", "s ih1 ng"}, {"singing", "s ih1 ng ih0 ng"}, {"hope", "hh ow1 p"}, {"hoping", "hh ow1 p ih0 ng"},
+            {"stop", "s t aa1 p"}, {"stopping", "s t aa1 p ih0 ng"}, {"bake", "b ey1 k"}, {"hop", "hh aa1 p"},
+            {"hopeful", "hh ow1 p f ax0 l"}, {"fear", "f ih1 r"},
+            {"board", "b ao1 r d"}, {"keyboard", "k iy1 b ao1 r d"}, {"card", "k aa1 r d"},
+            {"cardboard", "k aa1 r d b ao1 r d"}, {"black", "b l ae1 k"}, {"blackboard", "b l ae1 k b ao1 r d"},
+            {"dash", "d ae1 sh"}, {"dashboard", "d ae1 sh b ao1 r d"}, {"snow", "s n ow1"},
+            {"snowboard", "s n ow1 b ao1 r d"}, {"bill", "b ih1 l"}, {"billboard", "b ih1 l b ao1 r d"},
+            {"surf", "s er1 f"},
+            {"unkind", "ax0 n k ay1 n d"}, {"fair", "f eh1 r"}, {"unfair", "ax0 n f eh1 r"}, {"wise", "w ay1 z"},
+            {"unwise", "ax0 n w ay1 z"}, {"true", "t r uw1"}, {"untrue", "ax0 n t r uw1"}, {"clean", "k l iy1 n"},
+            {"unclean", "ax0 n k l iy1 n"}, {"sure", "sh uh1 r"}, {"unsure", "ax0 n sh uh1 r"},
+            {"safe", "s ey1 f"}, {"blurb", "b l er1 b"}, {"tear", "t eh1 r"}, {"tear", "t ih1 r"}};
+        for (const auto &e : entries)
+            l[QLatin1String(e[0])].append(QString::fromLatin1(e[1]).split(QLatin1Char(' ')));
+        return l;
+    }();
+    return lexicon;
+}
+
+// Every lexicon word but blurb counts as a word, and so does unsafe, which the lexicon lacks.
+const std::set<QString> &smallVocabulary()
+{
+    static const std::set<QString> words = [] {
+        std::set<QString> w{QStringLiteral("unsafe")};
+        for (const auto &[word, pronunciations] : smallLexicon()) {
+            if (word != QLatin1String("blurb"))
+                w.insert(word);
+        }
+        return w;
+    }();
+    return words;
+}
+
+} // namespace
 
 void TestPronunciation::arpabet_data()
 {
@@ -42,6 +105,8 @@ void TestPronunciation::arpabet_data()
     QTest::newRow("stressed ER") << "B ER1 D IH0 NG" << "ˈbɝdɪŋ";
     QTest::newRow("vowels side by side") << "L UW1 IH0 S" << "ˈluɪs";
     QTest::newRow("initial cluster") << "S P R IH1 NG T AY2 M" << "ˈspɹɪŋˌtaɪm";
+    QTest::newRow("kw would be an onset") << "M IH1 L K W IY2 D" << "ˈmɪlˌkwid";
+    QTest::newRow("but not over a syllable break") << "M IH1 L K . W IY2 D" << "ˈmɪlkˌwid";
     QTest::newRow("affricate onset") << "IH0 N JH OY1" << "ɪnˈdʒɔɪ";
     QTest::newRow("lower case as the lexicon writes it") << "k ae1 t" << "kæt";
     QTest::newRow("unknown phone") << "K Q1 T" << "";
@@ -170,6 +235,74 @@ void TestPronunciation::spokenWordsOfHeadWord()
     QFETCH(QString, headWord);
     QFETCH(QStringList, words);
     QCOMPARE(spokenWords(headWord), words);
+}
+
+void TestPronunciation::composedOfParts_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("heldOut");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("phones");
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("anchorVowel");
+    QTest::addColumn<int>("boundary");
+    QTest::newRow("-ness keeps the base's stress") << "brightness" << "" << "-ness" << "b r ay1 t n ax0 s" << "bright" << 0 << 0;
+    QTest::newRow("-s voiced") << "hugs" << "" << "-s" << "hh ah1 g z" << "hug" << 0 << 0;
+    QTest::newRow("-s voiceless") << "hats" << "" << "-s" << "hh ae1 t s" << "hat" << 0 << 0;
+    QTest::newRow("-es after a hissing sound") << "taxes" << "" << "-es" << "t ae1 k s ih0 z" << "tax" << 0 << 0;
+    QTest::newRow("-ed after t, doubled consonant") << "patted" << "" << "-ed" << "p ae1 t ih0 d" << "pat" << 0 << 0;
+    QTest::newRow("-ing, silent e dropped") << "baking" << "" << "-ing" << "b ey1 k ih0 ng" << "bake" << 0 << 0;
+    QTest::newRow("-ing, doubled consonant") << "hopping" << "" << "-ing" << "hh aa1 p ih0 ng" << "hop" << 0 << 0;
+    QTest::newRow("word and a learned last element") << "surfboard" << "" << "+board" << "s er1 f b ao1 r d" << "surf" << 0 << 3;
+    QTest::newRow("learned first element, stress on the word") << "unsafe" << "" << "un+" << "ax0 n s ey1 f" << "safe" << 1 << 2;
+    QTest::newRow("a composed part") << "unsafeness" << "" << "-ness" << "ax0 n s ey1 f n ax0 s" << "safe" << 1 << 2;
+    QTest::newRow("a rule measured on one word is not used") << "fearful" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("held out: its own base gone") << "kindness" << "kind" << "" << "" << "" << 0 << 0;
+    QTest::newRow("a part that is no word") << "blurbness" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("a base said two ways") << "tears" << "" << "" << "" << "" << 0 << 0;
+    QTest::newRow("nothing to build on") << "xyzzy" << "" << "" << "" << "" << 0 << 0;
+}
+
+void TestPronunciation::composedOfParts()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, heldOut);
+    QFETCH(QString, rule);
+    QFETCH(QString, phones);
+    QFETCH(QString, anchor);
+    QFETCH(int, anchorVowel);
+    QFETCH(int, boundary);
+    const Composer composer(smallLexicon(), smallVocabulary());
+    const Composed c = composer.compose(word, heldOut);
+    QCOMPARE(c.rule, rule);
+    QCOMPARE(c.phones.join(QLatin1Char(' ')), phones);
+    QCOMPARE(c.anchor, anchor);
+    QCOMPARE(c.anchorVowel, anchorVowel);
+    QCOMPARE(c.boundary, boundary);
+}
+
+void TestPronunciation::compositionRulesMeasured()
+{
+    const Composer composer(smallLexicon(), smallVocabulary());
+    QMap<QString, RuleScore> scores;
+    for (const RuleScore &s : composer.scores())
+        scores.insert(s.rule, s);
+    // Each lexicon word rebuilt from the others, its own entry left out.
+    QCOMPARE(scores.value("-ness").tried, 5);
+    QCOMPARE(scores.value("-ness").exact, 5);
+    QVERIFY(scores.value("-ness").used);
+    QCOMPARE(scores.value("-ed").exact, 5);
+    QCOMPARE(scores.value("+board").tried, 6);
+    QVERIFY(scores.value("+board").used);
+    QCOMPARE(scores.value("un+").tried, 6);
+    QCOMPARE(scores.value("-ful").tried, 1);
+    QVERIFY(!scores.value("-ful").used);
+
+    // The primary stress on the vowel asked for (counted among all vowels), the other stressed ones secondary.
+    const Phones afternoon = QStringLiteral("ae1 f t er0 n uw1 n").split(QLatin1Char(' '));
+    QCOMPARE(withPrimary(afternoon, 2).join(QLatin1Char(' ')), QStringLiteral("ae2 f t er0 n uw1 n"));
+    QCOMPARE(ipaFromArpabet(withPrimary(afternoon, 2)), QStringLiteral("ˌæftɚˈnun"));
+    QCOMPARE(firstStressedVowel(afternoon, 1), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPronunciation)

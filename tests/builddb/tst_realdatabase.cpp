@@ -258,6 +258,12 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("noun and verb") << "record" << "ˈɹɛkɚd, ɹəˈkɔɹd";
     // eSpeak NG where neither source has the word, with its mark at the syllable start.
     QTest::newRow("encamp") << "encamp" << "ɛŋˈkæmp";
+    // Composed of the CMUdict entries of its parts, where CMUdict lacks the word:
+    // a suffix on a known base, a known word and a last element, and a phrase
+    // that is complete because its compound is.
+    QTest::newRow("suffix on a CMUdict word") << "gainfulness" << "ˈɡeɪnfəlnəs";
+    QTest::newRow("word and a last element") << "shirtmaker" << "ˈʃɝtˌmeɪkɚ";
+    QTest::newRow("compound in a phrase, break kept") << "bloodwood tree" << "ˈblʌdˌwʊd tɹi";
     // Every word of a phrase; no Roman numeral read out.
     QTest::newRow("rear admiral") << "rear admiral" << "ɹɪɹ ˈædmɚəl";
     QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluː.i";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composition.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,8 +34,9 @@ struct Article {
     bool addDistinctSense(const QString &marker, const Sense &sense);
 };
 
-// Where a transcription came from, best first for the English ones.
-enum class TranscriptionSource { None, CmuDict, FreeDict, Espeak, SourceStress };
+// Where a transcription came from, best first for the English ones; CmuParts is
+// composed of the CMUdict entries of the word's parts.
+enum class TranscriptionSource { None, CmuDict, FreeDict, CmuParts, Espeak, SourceStress };
 
 // Counts kept per source for the progress lines and the summary.
 struct SourceStats {
@@ -58,6 +61,7 @@ struct ContentCounts {
     WordNetCounts wordNet;
     long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
     long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
+    QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
 };
 
 class Collection {

@@ -217,6 +217,10 @@ QString ipaFromArpabet(const QStringList &phones)
     QString out;
     int vowels = 0;
     for (const QString &phone : phones) {
+        if (phone == QLatin1String(".")) {
+            out += QLatin1Char('.');
+            continue;
+        }
         QString name = phone.toUpper();
         int stress = -1;
         if (!name.isEmpty() && name.back().isDigit()) {
@@ -245,6 +249,7 @@ QString ipaFromArpabet(const QStringList &phones)
         vowels += vowel ? 1 : 0;
     }
     out = stressAtSyllableStart(out);
+    out.remove(QLatin1Char('.'));
     if (vowels == 1)
         out.remove(QChar(0x02C8));
     return out;

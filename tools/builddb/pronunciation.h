@@ -8,7 +8,9 @@
 namespace Pronunciation {
 
 // ARPAbet phones as CMUdict writes them ("K AE1 T"; stress 1 primary, 2 secondary,
-// 0 none) in US IPA. Empty when a phone is unknown.
+// 0 none) in US IPA. Empty when a phone is unknown. A "." between phones is a
+// syllable break that no stress mark moves over, as between the two words of a
+// compound (milkweed /ˈmɪlkˌwid/, not /ˈmɪlˌkwid/); it is not written out.
 QString ipaFromArpabet(const QStringList &phones);
 
 // Moves every stress mark that stands right before a vowel to the start of its

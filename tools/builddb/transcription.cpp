@@ -33,14 +33,6 @@ QString spoken(const QString &word)
     return Pronunciation::fromEspeak(ipa);
 }
 
-// One pronunciation of CMUdict as the festival lexicon writes it: syllables of
-// ARPAbet phones, each stressed or not. It does not tell primary from secondary stress.
-struct Syllable {
-    QStringList phones;
-    bool stressed = false;
-};
-using CmuPronunciation = QList<Syllable>;
-
 // Lower case, without the apostrophes and full stops the lexicon leaves out.
 QString cmuKey(const QString &word)
 {
@@ -51,8 +43,10 @@ QString cmuKey(const QString &word)
     return key;
 }
 
-bool readCmuDict(const QString &path, std::map<QString, QList<CmuPronunciation>> *lexicon, SourceStats *stats,
-                 QString *error)
+// Each pronunciation as the festival lexicon writes it, its syllables joined:
+// ARPAbet phones, each vowel stressed (1) or not (0). The lexicon does not tell
+// primary from secondary stress.
+bool readCmuDict(const QString &path, Pronunciation::Lexicon *lexicon, SourceStats *stats, QString *error)
 {
     QByteArray data;
     if (!SourceFiles::readAll(path, &data, error))
@@ -64,13 +58,15 @@ bool readCmuDict(const QString &path, std::map<QString, QList<CmuPronunciation>>
         if (line.isEmpty() || line == QLatin1String("MNCL"))
             continue;
         const QRegularExpressionMatch m = entry.match(line);
-        CmuPronunciation pronunciation;
+        Pronunciation::Phones pronunciation;
         if (m.hasMatch()) {
             auto it = syllable.globalMatch(m.captured(2));
             while (it.hasNext()) {
                 const QRegularExpressionMatch s = it.next();
-                pronunciation.append(Syllable{s.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts),
-                                              s.captured(2) == QLatin1String("1")});
+                for (const QString &phone : s.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    static const QString vowels = QStringLiteral("aeiou");
+                    pronunciation.append(vowels.contains(phone.at(0)) ? phone + s.captured(2) : phone);
+                }
             }
         }
         if (pronunciation.isEmpty()) {
@@ -85,8 +81,9 @@ bool readCmuDict(const QString &path, std::map<QString, QList<CmuPronunciation>>
 
 class Transcriber {
 public:
-    Transcriber(const std::map<QString, QList<CmuPronunciation>> &lexicon, const Collection &collection)
-        : m_lexicon(lexicon), m_collection(collection)
+    Transcriber(const Pronunciation::Lexicon &lexicon, const Pronunciation::Composer &composer,
+                const Collection &collection)
+        : m_lexicon(lexicon), m_composer(composer), m_collection(collection)
     {
     }
 
@@ -134,7 +131,7 @@ private:
         const auto it = m_lexicon.find(cmuKey(names.value(word, word)));
         if (it != m_lexicon.end()) {
             QStringList seen;
-            for (const CmuPronunciation &p : it->second) {
+            for (const Pronunciation::Phones &p : it->second) {
                 const QString ipa = fromCmu(word, p);
                 if (!ipa.isEmpty() && !seen.contains(ipa))
                     seen.append(ipa);
@@ -147,6 +144,13 @@ private:
         QString ipa = word != word.toLower() ? fromFreeDict(word.toLower()) : fromFreeDict(word);
         if (!ipa.isEmpty()) {
             *source = TranscriptionSource::FreeDict;
+            return ipa;
+        }
+        // A word made of words the lexicon has: boatbuilders, undersoil. Not a name
+        // or a genus (Anas is no plural of ana), which the rules were not measured on.
+        ipa = word == word.toLower() ? fromParts(cmuKey(word)) : QString();
+        if (!ipa.isEmpty()) {
+            *source = TranscriptionSource::CmuParts;
             return ipa;
         }
         // A hyphenated word that no source has whole: its parts, each from the best source.
@@ -191,28 +195,40 @@ private:
 
     // The lexicon marks every stressed syllable alike; eSpeak NG's reading tells
     // which of them carries the primary stress, and the first does when it cannot.
-    QString fromCmu(const QString &word, const CmuPronunciation &pronunciation)
+    int primaryOf(const QString &word, const Pronunciation::Phones &phones)
     {
-        QList<int> stressed;
-        for (qsizetype s = 0; s < pronunciation.size(); ++s) {
-            if (pronunciation.at(s).stressed)
-                stressed.append(int(s));
+        const int first = Pronunciation::firstStressedVowel(phones);
+        if (first < 0 || Pronunciation::firstStressedVowel(phones, first + 1) < 0)
+            return first;
+        const int guess = Pronunciation::primaryStressSyllable(espeak(word));
+        return guess >= 0 && Pronunciation::firstStressedVowel(phones, guess) == guess ? guess : first;
+    }
+
+    QString fromCmu(const QString &word, const Pronunciation::Phones &phones)
+    {
+        return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(phones, primaryOf(word, phones)));
+    }
+
+    // The primary stress stays where the part it came with has it: on the base
+    // of a suffix, on the first of two words, on the word after a prefix.
+    QString fromParts(const QString &word)
+    {
+        const Pronunciation::Composed c = m_composer.compose(word);
+        if (c.rule.isEmpty())
+            return QString();
+        const auto it = m_lexicon.find(c.anchor);
+        int primary = -1;
+        if (it != m_lexicon.end() && !it->second.isEmpty()) {
+            const int own = primaryOf(c.anchor, it->second.first());
+            primary = own < 0 ? -1 : own + c.anchorVowel;
         }
-        int primary = stressed.isEmpty() ? -1 : stressed.first();
-        if (stressed.size() > 1) {
-            const int guess = Pronunciation::primaryStressSyllable(espeak(word));
-            if (stressed.contains(guess))
-                primary = guess;
-        }
-        QStringList phones;
-        for (qsizetype s = 0; s < pronunciation.size(); ++s) {
-            const Syllable &syllable = pronunciation.at(s);
-            const char *stress = !syllable.stressed ? "0" : s == primary ? "1" : "2";
-            for (const QString &phone : syllable.phones) {
-                static const QString vowels = QStringLiteral("aeiou");
-                phones.append(vowels.contains(phone.at(0)) ? phone + QLatin1String(stress) : phone);
-            }
-        }
+        if (primary < 0 || Pronunciation::firstStressedVowel(c.phones, primary) != primary)
+            primary = Pronunciation::firstStressedVowel(c.phones, c.anchorVowel);
+        if (primary < 0)
+            primary = Pronunciation::firstStressedVowel(c.phones);
+        Pronunciation::Phones phones = Pronunciation::withPrimary(c.phones, primary);
+        if (c.boundary > 0 && c.boundary < phones.size())
+            phones.insert(c.boundary, QStringLiteral("."));
         return Pronunciation::ipaFromArpabet(phones);
     }
 
@@ -224,7 +240,8 @@ private:
         return m_spoken.emplace(word, spoken(word)).first->second;
     }
 
-    const std::map<QString, QList<CmuPronunciation>> &m_lexicon;
+    const Pronunciation::Lexicon &m_lexicon;
+    const Pronunciation::Composer &m_composer;
     const Collection &m_collection;
     std::map<QString, QString> m_spoken;
 };
@@ -235,7 +252,7 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
 {
     SourceStats stats;
     stats.name = QStringLiteral("CMUdict");
-    std::map<QString, QList<CmuPronunciation>> lexicon;
+    Pronunciation::Lexicon lexicon;
     if (!readCmuDict(cmuDict, &lexicon, &stats, error))
         return false;
 
@@ -266,7 +283,15 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
             }
         }
     }
-    Transcriber transcriber(lexicon, collection);
+    // The spellings that count as words when a transcription is composed of parts.
+    std::set<QString> vocabulary;
+    for (const QString &word : words) {
+        if (!word.contains(QLatin1Char(' ')))
+            vocabulary.insert(cmuKey(word));
+    }
+    const Pronunciation::Composer composer(lexicon, vocabulary);
+    collection.counts.composition = composer.scores();
+    Transcriber transcriber(lexicon, composer, collection);
     for (const QString &word : words) {
         TranscriptionSource source = TranscriptionSource::None;
         const QString ipa = transcriber.transcribe(word, &source);
@@ -286,12 +311,13 @@ namespace {
 struct Coverage {
     long long words = 0;
     long long transcribed = 0;
-    long long bySource[5] = {};
+    long long bySource[6] = {};
     long long broken = 0;
 
     long long fromSources() const
     {
-        return bySource[int(TranscriptionSource::CmuDict)] + bySource[int(TranscriptionSource::FreeDict)];
+        return bySource[int(TranscriptionSource::CmuDict)] + bySource[int(TranscriptionSource::FreeDict)]
+               + bySource[int(TranscriptionSource::CmuParts)];
     }
 };
 
@@ -322,6 +348,59 @@ QString percent(long long part, long long whole)
     return QString::number(whole ? 100.0 * double(part) / double(whole) : 0.0, 'f', 1) + QLatin1Char('%');
 }
 
+// How the rules in use reproduce CMUdict's own words, each held out from its
+// own derivation; written rules one by one, learned elements together.
+ReportLine compositionLine(const QList<Pronunciation::RuleScore> &scores)
+{
+    Pronunciation::RuleScore total;
+    Pronunciation::RuleScore last;
+    Pronunciation::RuleScore first;
+    int lastCount = 0;
+    int firstCount = 0;
+    QStringList written;
+    QStringList left;
+    for (const Pronunciation::RuleScore &s : scores) {
+        if (!s.used) {
+            if (s.rule.startsWith(QLatin1Char('-')) || s.rule == QLatin1String("word+word"))
+                left.append(QStringLiteral("%1 %2/%3").arg(s.rule, percent(s.exact, s.tried), percent(s.near, s.tried)));
+            continue;
+        }
+        total.tried += s.tried;
+        total.exact += s.exact;
+        total.near += s.near;
+        Pronunciation::RuleScore *group = nullptr;
+        if (s.rule.startsWith(QLatin1Char('+'))) {
+            group = &last;
+            ++lastCount;
+        } else if (s.rule.endsWith(QLatin1Char('+'))) {
+            group = &first;
+            ++firstCount;
+        } else {
+            written.append(QStringLiteral("%1 %2 of %3 (near %4)").arg(s.rule).arg(s.exact).arg(s.tried).arg(s.near));
+        }
+        if (group) {
+            group->tried += s.tried;
+            group->exact += s.exact;
+            group->near += s.near;
+        }
+    }
+    return ReportLine{
+        QStringLiteral("... composed of parts: CMUdict's own words rebuilt so"),
+        QStringLiteral("%1 exact of %2 (%3; %4 but for an unstressed schwa or short i); suffixes and spellings: %5; "
+                       "%6 last elements (+wort) %7 of %8; %9 first elements (under+) %10 of %11; not used (exact/near): %12")
+            .arg(total.exact)
+            .arg(total.tried)
+            .arg(percent(total.exact, total.tried), percent(total.near, total.tried), written.join(QStringLiteral(", ")))
+            .arg(lastCount)
+            .arg(last.exact)
+            .arg(last.tried)
+            .arg(firstCount)
+            .arg(first.exact)
+            .arg(first.tried)
+            .arg(left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(", "))),
+        QString()};
+}
+
 } // namespace
 
 ReportBlock transcriptionReport(const Collection &collection, const DatabaseReport &)
@@ -347,10 +426,12 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
             {QStringLiteral("English head words with a transcription"), count(all.transcribed, all.words),
              QStringLiteral("95%")},
             {QStringLiteral("... from CMUdict or FreeDict rather than eSpeak NG"),
-             QStringLiteral("%1: CMUdict %2, FreeDict %3, eSpeak NG %4")
+             QStringLiteral("%1: whole entries %2 (CMUdict %3, FreeDict %4), composed of CMUdict parts %5; eSpeak NG %6")
                  .arg(count(all.fromSources(), all.transcribed))
+                 .arg(all.bySource[int(TranscriptionSource::CmuDict)] + all.bySource[int(TranscriptionSource::FreeDict)])
                  .arg(all.bySource[int(TranscriptionSource::CmuDict)])
                  .arg(all.bySource[int(TranscriptionSource::FreeDict)])
+                 .arg(all.bySource[int(TranscriptionSource::CmuParts)])
                  .arg(all.bySource[int(TranscriptionSource::Espeak)]),
              QStringLiteral("70%")},
             {QStringLiteral("... by dictionary"),
@@ -359,6 +440,7 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
                       percent(wordNet.fromSources(), wordNet.transcribed)),
              QString()},
             {QStringLiteral("fragments or of the first word only"), QString::number(all.broken), QStringLiteral("0")},
+            compositionLine(collection.counts.composition),
             {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
              QStringLiteral("100%")},
         }};
