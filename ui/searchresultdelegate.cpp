@@ -33,6 +33,40 @@ SearchResultDelegate::SearchResultDelegate(QObject *parent)
 
 SearchResultDelegate::~SearchResultDelegate() = default;
 
+// Lays the text out as QPainter::drawText lays out one line, left aligned
+// and centred vertically in a rectangle of the given size; returns its width.
+static qreal layOut(QTextLayout &layout, qreal &top, bool &clip, const QString &text, const QFont &font,
+                    const QPaintDevice *device, Qt::LayoutDirection direction, const QSize &size)
+{
+    layout.setText(text);
+    layout.setFont(device ? QFont(font, device) : font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const int leading = QFontMetrics(font, device).leading();
+    qreal height = 0;
+    qreal width = 0;
+    layout.clearLayout();
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = qMax(width, line.naturalTextWidth());
+        if (height >= size.height())
+            break;
+    }
+    layout.endLayout();
+    top = (size.height() - height) / 2;
+    clip = !QRectF(0, 0, size.width(), size.height()).contains(QRectF(0, top, width, height));
+    return width;
+}
+
 // What painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, elided text)
 // draws, with the elided text and its layout kept for the next paint.
 void SearchResultDelegate::drawLine(QPainter *painter, bool title, const QFont &font, const QRect &rect,
@@ -62,44 +96,36 @@ void SearchResultDelegate::drawLine(QPainter *painter, bool title, const QFont &
     TextLine *line = lines.object(key);
     if (!line) {
         auto made = std::make_unique<TextLine>();
-        const QString elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
-        if (elided.isEmpty()) {
-            line = made.get();
-            lines.insert(key, made.release());
-            return; // drawText draws nothing either
+        const QFontMetrics metrics(font);
+        const int room = rect.width();
+        // A text that looks short enough is laid out first as it is: when it
+        // fits, eliding would return it whole, and it is shaped only once. The
+        // room is measured on the device's font, which is the metrics' font
+        // where both have the same height.
+        bool whole = false;
+        const int average = metrics.averageCharWidth();
+        if (!text.isEmpty() && average > 0 && text.size() * average * 5 <= qsizetype(room) * 4
+            && !text.back().isSpace() && !text.contains(QChar(0x9c))
+            && (!device || QFontMetricsF(font, device).height() == QFontMetricsF(font).height())) {
+            const qreal width = layOut(made->layout, made->top, made->clip, text, font, device,
+                                       painter->layoutDirection(), rect.size());
+            whole = made->layout.lineCount() == 1 && width <= room;
         }
-        made->layout.setText(elided);
-        made->layout.setFont(device ? QFont(font, device) : font);
-        QTextOption option;
-        option.setTextDirection(painter->layoutDirection());
-        made->layout.setTextOption(option);
-        made->layout.setCacheEnabled(true);
-        const int leading = QFontMetrics(font, device).leading();
-        qreal height = 0;
-        qreal width = 0;
-        made->layout.beginLayout();
-        for (;;) {
-            QTextLine textLine = made->layout.createLine();
-            if (!textLine.isValid())
-                break;
-            textLine.setLineWidth(0x01000000);
-            height = std::ceil(height + leading);
-            textLine.setPosition(QPointF(0, height));
-            height += textLine.height();
-            width = qMax(width, textLine.naturalTextWidth());
-            if (height >= rect.height())
-                break;
+        if (!whole) {
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
+            if (shown.isEmpty())
+                made->layout.setText(QString()); // drawText draws nothing either
+            else
+                layOut(made->layout, made->top, made->clip, shown, font, device, painter->layoutDirection(),
+                       rect.size());
         }
-        made->layout.endLayout();
-        made->top = (rect.height() - height) / 2;
-        made->clip = !QRectF(0, 0, rect.width(), rect.height()).contains(QRectF(0, made->top, width, height));
         line = made.get();
         lines.insert(key, made.release());
     }
 
-    painter->setFont(font);
     if (line->layout.text().isEmpty())
         return;
+    painter->setFont(font);
     if (line->clip) {
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);

@@ -530,6 +530,8 @@ void TestViews::delegateLinesAsDrawText()
         QStringLiteral("I. n. 1. разбиране (ability to grasp the full meaning of knowledge  ability to infer) 2. съгласие "
                        "(informal contract  mutual agreement) 3. разби́ране  споразуме..."),
         QStringLiteral("/ˈpiːpəl/ AV Ta Wo fi ffl — хора, народ; население, жители"),
+        QStringLiteral("a long preview in one direction, then another: ") + QString(5, QLatin1Char('x'))
+            + QString::fromUtf8("\u202b\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd\u202c").repeated(12),
         QString(),
     };
     SearchResultDelegate delegate(list.get());
