@@ -13,6 +13,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 int answerHelpOrVersion(const CommandLine::Request &request)
@@ -26,6 +30,15 @@ int answerHelpOrVersion(const CommandLine::Request &request)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Every search frees the last one's hundred rows and builds new ones. By
+    // default the C library hands a freed top of the heap back to the system
+    // and takes it again a moment later, at a page fault for each of its
+    // pages: a tenth of a millisecond or more of every key. Keep what the
+    // window has used.
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+#endif
     // --help and --version work without a display.
     if (CommandLine::asksForHelpOrVersion(argc, argv)) {
         QCoreApplication core(argc, argv);

@@ -238,12 +238,15 @@ void MainWindow::fillResultList(const QList<SearchHit> &hits)
 {
     resultList->clear();
     for (const SearchHit &hit : hits) {
-        auto *item = new QListWidgetItem(resultList);
+        // Filled before it joins the list: set on a listed item, each value
+        // would tell the list and its view of a change.
+        auto *item = new QListWidgetItem;
         item->setData(Qt::DecorationRole, hitIcon(hit.dictionaryId));
         item->setData(HitTitleRole, hit.word);
         item->setData(HitPreviewRole, hit.preview);
         item->setData(HitLinkRole, hit.link);
         item->setData(Qt::AccessibleTextRole, Accessibility::hitText(hit)); // read out, never painted
+        resultList->addItem(item);
     }
     // Lay the new rows out now: left to the view's zero-delay timer, the list
     // would be painted in a repaint of its own after the search field's.

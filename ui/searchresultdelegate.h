@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QCache>
+#include <QFont>
 #include <QStyledItemDelegate>
+
+class QPaintDevice;
+class QTextLayout;
 
 // Item data of a result-list row, shared by the list filling and the painting.
 enum HitRole {
@@ -13,7 +18,21 @@ enum HitRole {
 class SearchResultDelegate : public QStyledItemDelegate {
 public:
     explicit SearchResultDelegate(QObject *parent);
+    ~SearchResultDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    struct TextLine;
+    void drawLine(QPainter *painter, bool title, const QFont &font, const QRect &rect, const QString &text) const;
+
+    // The elided and shaped lines of recently painted rows. Shaping is most of
+    // a row's painting, and a key typed onto a word brings back many of the rows
+    // the key before it showed.
+    mutable QCache<QString, TextLine> lines;
+    mutable QFont linesTitleFont;
+    mutable QFont linesPreviewFont;
+    mutable qreal linesDpi = 0;
+    mutable Qt::LayoutDirection linesDirection = Qt::LeftToRight;
 };

@@ -127,6 +127,7 @@ private slots:
     void delegatePaint_data();
     void delegatePaint();
     void delegateSelectedRow();
+    void delegateLinesAsDrawText();
 
 private:
     QImage paintRow(const QString &title, const QString &preview, bool icon, bool selected, int width = 320);
@@ -511,6 +512,86 @@ void TestViews::delegateSelectedRow()
             lightestPreview = qMax(lightestPreview, image.pixelColor(x, y).red());
     }
     QVERIFY2(lightestPreview > highlight.red() + 100 && lightestPreview < 255, qPrintable(QString::number(lightestPreview)));
+}
+
+// The delegate keeps each row's elided, laid-out lines for the next paint. What it
+// draws must stay what eliding and drawing the text plainly draws, on the first
+// paint and from its store, after the row narrows and after the font changes.
+void TestViews::delegateLinesAsDrawText()
+{
+    const QStringList titles = {
+        QStringLiteral("cat"),
+        QStringLiteral("pneumonoultramicroscopicsilicovolcanoconiosis and a great deal more"),
+        QStringLiteral("четá"),
+        QString(),
+    };
+    const QStringList previews = {
+        QStringLiteral("a feline"),
+        QStringLiteral("I. n. 1. разбиране (ability to grasp the full meaning of knowledge  ability to infer) 2. съгласие "
+                       "(informal contract  mutual agreement) 3. разби́ране  споразуме..."),
+        QStringLiteral("/ˈpiːpəl/ AV Ta Wo fi ffl — хора, народ; население, жители"),
+        QStringLiteral("a long preview in one direction, then another: ") + QString(5, QLatin1Char('x'))
+            + QString::fromUtf8("\u202b\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd\u202c").repeated(12),
+        QString(),
+    };
+    SearchResultDelegate delegate(list.get());
+    const auto paint = [&](const QString &title, const QString &preview, int width, int points, bool italic, bool plain) {
+        list->clear();
+        auto *item = new QListWidgetItem(list.get());
+        item->setData(HitTitleRole, title);
+        item->setData(HitPreviewRole, preview);
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.widget = list.get();
+        option.rect = QRect(0, 0, width, 48);
+        option.font.setPointSize(points);
+        option.font.setItalic(italic);
+        option.palette.setColor(QPalette::Base, Qt::white);
+        option.palette.setColor(QPalette::Text, Qt::black);
+        option.state = QStyle::State_Enabled;
+        QImage image(width, 48, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (!plain) {
+            delegate.paint(&painter, option, list->model()->index(0, 0));
+            return image;
+        }
+        QFont titleFont = option.font;
+        titleFont.setWeight(QFont::Bold);
+        titleFont.setPointSizeF(titleFont.pointSizeF() + 2);
+        const int textWidth = width - 1 - 8 - 8;
+        const QRect titleRect(8, 4, textWidth, QFontMetrics(titleFont).height());
+        painter.setFont(titleFont);
+        painter.setPen(Qt::black);
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(titleFont).elidedText(title, Qt::ElideRight, textWidth));
+        const QRect previewRect(8, titleRect.bottom() + 2, textWidth, QFontMetrics(option.font).height());
+        painter.setFont(option.font);
+        painter.setPen(QColor(0, 0, 0, 140));
+        painter.drawText(previewRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(option.font).elidedText(preview, Qt::ElideRight, textWidth));
+        return image;
+    };
+    const struct {
+        int width;
+        int points;
+        bool italic;
+    } passes[] = {{420, 10, false}, {420, 10, false}, {180, 10, false}, {30, 10, false},
+                  {420, 10, true},  {420, 13, false}, {420, 10, false}};
+    for (const auto &pass : passes) {
+        for (const QString &title : titles) {
+            for (const QString &preview : previews) {
+                const QString row = QStringLiteral("%1 / %2 at %3 px, %4 pt%5")
+                                        .arg(title.left(12), preview.left(12))
+                                        .arg(pass.width)
+                                        .arg(pass.points)
+                                        .arg(pass.italic ? QStringLiteral(" italic") : QString());
+                QVERIFY2(paint(title, preview, pass.width, pass.points, pass.italic, false)
+                             == paint(title, preview, pass.width, pass.points, pass.italic, true),
+                         qPrintable(row));
+            }
+        }
+    }
 }
 
 LEXMERE_UI_TEST_MAIN(TestViews)
