@@ -30,34 +30,13 @@ public:
     PreviewWriter() : m_preview(previewLength + 4, Qt::Uninitialized), m_out(m_preview.data()) {}
 
     // False once the preview is full: more than 160 units.
-    bool put(QChar c)
-    {
-        if (DictionaryStore::notShown(c, m_marks))
-            return true;
-        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
-            if (!m_inRun)
-                *m_out++ = QLatin1Char(' ');
-            m_inRun = true;
-        } else {
-            *m_out++ = c;
-            m_inRun = false;
-        }
-        return m_out != m_preview.constData() + previewLength + 1;
-    }
+    bool put(QChar c) { return DictionaryStore::notShown(c, m_marks) || putShown(c); }
 
     // The same for a character below U+0080, which is always shown.
     bool putAscii(char16_t c)
     {
         m_marks = 0;
-        if (c == u'\n' || c == u',' || c == u'\r') {
-            if (!m_inRun)
-                *m_out++ = QLatin1Char(' ');
-            m_inRun = true;
-        } else {
-            *m_out++ = QChar(c);
-            m_inRun = false;
-        }
-        return m_out != m_preview.constData() + previewLength + 1;
+        return putShown(QChar(c));
     }
 
     bool cut() const { return m_out == m_preview.constData() + previewLength + 1; }
@@ -79,6 +58,19 @@ public:
     }
 
 private:
+    bool putShown(QChar c)
+    {
+        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
+            if (!m_inRun)
+                *m_out++ = QLatin1Char(' ');
+            m_inRun = true;
+        } else {
+            *m_out++ = c;
+            m_inRun = false;
+        }
+        return !cut();
+    }
+
     // Written in place: appending unit by unit cost more than the search.
     QString m_preview;
     QChar *m_out;
