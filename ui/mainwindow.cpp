@@ -9,6 +9,7 @@
 #include "ui/colorscheme.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindowform.h"
+#include "ui/repaintmemo.h"
 #include "ui/searchresultdelegate.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QSettings>
 #include <QScreen>
 #include <QShortcut>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -58,6 +60,12 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Lexmere for PC v%1").arg(QStringLiteral(LEXMERE_VERSION)));
 
     searchEdit = new QLineEdit;
+    // Before the style sheet, which draws through the widget's own style.
+    RepaintMemoStyle *memo = RepaintMemoStyle::forApplicationStyle();
+    if (memo) {
+        memo->setParent(this);
+        searchEdit->setStyle(memo);
+    }
     searchEdit->setPlaceholderText(QStringLiteral("Search Lexmere"));
     searchEdit->setMinimumHeight(36);
     searchEdit->setStyleSheet(QStringLiteral("QLineEdit { margin-left: 6px; }"));
@@ -88,6 +96,8 @@ MainWindow::MainWindow(QWidget *parent)
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
     resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultList->setIconSize(QSize(36, 36));
+    if (memo)
+        resultList->verticalScrollBar()->setStyle(memo);
 
     if (QLayout *layout = form->centralWidget->layout()) {
         layout->removeWidget(form->webView);
