@@ -63,7 +63,12 @@ RepaintMemoStyle::RepaintMemoStyle(QStyle *base)
 RepaintMemoStyle *RepaintMemoStyle::forApplicationStyle()
 {
     const QStyle *current = QApplication::style();
-    if (!current)
+    // Only Qt's own styles draw these parts from the option alone; a desktop's
+    // style may fade a focus frame or a scroll bar in over several paints, with
+    // the progress kept outside the option, and the pixels put back would be stale.
+    if (!current
+        || !(current->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+             || current->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0))
         return nullptr;
     QStyle *base = QStyleFactory::create(current->name());
     if (!base)

@@ -15,7 +15,8 @@ class QWidget;
 // it, so what is put back is exactly what the base style would draw.
 class RepaintMemoStyle : public QProxyStyle {
 public:
-    // Drawn by a fresh instance of the application's style; nullptr when that
+    // Drawn by a fresh instance of the application's style, when that is Qt's
+    // Fusion or Windows style; nullptr for any other style or when that
     // style cannot be made by its name, and the widgets keep theirs.
     static RepaintMemoStyle *forApplicationStyle();
 
