@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
@@ -135,6 +136,19 @@ void SearchResultDelegate::drawLine(QPainter *painter, bool title, const QFont &
         painter->restore();
 }
 
+bool SearchResultDelegate::styleDrawsNothing(const QStyle *style, const QStyleOptionViewItem &option)
+{
+    if (!style || !option.text.isEmpty() || !option.icon.isNull()
+        || (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+        || (option.features & QStyleOptionViewItem::HasCheckIndicator)
+        || option.backgroundBrush.style() != Qt::NoBrush)
+        return false;
+    // Exactly Qt's own styles, not a style sheet's or a proxy's, whose items
+    // may have backgrounds of their own.
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
+
 void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -152,8 +166,9 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (opt.state & QStyle::State_Selected) {
         painter->fillRect(r, opt.palette.brush(QPalette::Highlight));
     } else {
-        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (!styleDrawsNothing(style, opt))
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     }
 
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();

@@ -23,6 +23,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Whether the style paints nothing at all for this item: Qt's own styles
+    // paint no panel for an item without text, icon, check box, background,
+    // selection or focus. Asking them still lays the item out and clips, about
+    // a tenth of the painting of a row, so the row skips the call.
+    static bool styleDrawsNothing(const QStyle *style, const QStyleOptionViewItem &option);
+
 private:
     struct TextLine;
     void drawLine(QPainter *painter, bool title, const QFont &font, const QRect &rect, const QString &text) const;

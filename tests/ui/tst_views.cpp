@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +131,8 @@ private slots:
     void delegatePaint();
     void delegateSelectedRow();
     void delegateLinesAsDrawText();
+    void delegateSkipsBlankPanel_data();
+    void delegateSkipsBlankPanel();
     void repaintMemo_data();
     void repaintMemo();
 
@@ -596,6 +599,74 @@ void TestViews::delegateLinesAsDrawText()
             }
         }
     }
+}
+
+void TestViews::delegateSkipsBlankPanel_data()
+{
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<bool>("brush");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("skipped");
+
+    const int active = QStyle::State_Enabled | QStyle::State_Active;
+    const int shown = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    for (const QString &style : {QStringLiteral("fusion"), QStringLiteral("windows")}) {
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", qPrintable(style), name); };
+        row("a plain row") << style << active << shown << false << false << true;
+        row("under the mouse") << style << (active | int(QStyle::State_MouseOver)) << shown << false << false << true;
+        row("in an inactive window") << style << int(QStyle::State_Enabled) << shown << false << false << true;
+        row("disabled") << style << int(QStyle::State_None) << shown << false << true << true;
+        row("alternate, dark") << style << active << (shown | int(QStyleOptionViewItem::Alternate)) << false << true
+                               << true;
+        row("with focus") << style << (active | int(QStyle::State_HasFocus)) << shown << false << false << false;
+        row("with a check box") << style << active << (shown | int(QStyleOptionViewItem::HasCheckIndicator)) << false
+                                << false << false;
+        row("with a background") << style << active << shown << true << false << false;
+    }
+}
+
+// A row asks the style for its panel only where the style would paint some of
+// it: where the row skips it, the style must paint not one pixel.
+void TestViews::delegateSkipsBlankPanel()
+{
+    QFETCH(QString, styleName);
+    QFETCH(int, state);
+    QFETCH(int, features);
+    QFETCH(bool, brush);
+    QFETCH(bool, dark);
+    QFETCH(bool, skipped);
+
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+    QVERIFY(style);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.widget = list.get();
+    option.rect = QRect(0, 0, 320, 48);
+    option.state = QStyle::State(state);
+    option.features = QStyleOptionViewItem::ViewItemFeatures(features);
+    option.showDecorationSelected = true;
+    if (brush)
+        option.backgroundBrush = QColor(200, 230, 200);
+    if (dark) {
+        option.palette.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        option.palette.setColor(QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
+        option.palette.setColor(QPalette::Text, Qt::white);
+    }
+    QCOMPARE(SearchResultDelegate::styleDrawsNothing(style.get(), option), skipped);
+    if (!skipped)
+        return;
+
+    QImage image(320, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        style->drawControl(QStyle::CE_ItemViewItem, &option, &painter, list.get());
+    }
+    QImage blank(320, 48, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    QVERIFY(image == blank);
 }
 
 void TestViews::repaintMemo_data()
