@@ -55,6 +55,14 @@ void putPixels(QImage &image, const QRect &rect, const QImage &saved)
 
 } // namespace
 
+bool isQtOwnStyle(const QStyle *style)
+{
+    if (!style)
+        return false;
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
+
 RepaintMemoStyle::RepaintMemoStyle(QStyle *base)
     : QProxyStyle(base)
 {
@@ -63,12 +71,10 @@ RepaintMemoStyle::RepaintMemoStyle(QStyle *base)
 RepaintMemoStyle *RepaintMemoStyle::forApplicationStyle()
 {
     const QStyle *current = QApplication::style();
-    // Only Qt's own styles draw these parts from the option alone; a desktop's
-    // style may fade a focus frame or a scroll bar in over several paints, with
-    // the progress kept outside the option, and the pixels put back would be stale.
-    if (!current
-        || !(current->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
-             || current->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0))
+    // A desktop's style may fade a focus frame or a scroll bar in over several
+    // paints, with the progress kept outside the option, and the pixels put
+    // back would be stale.
+    if (!isQtOwnStyle(current))
         return nullptr;
     QStyle *base = QStyleFactory::create(current->name());
     if (!base)

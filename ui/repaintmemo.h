@@ -42,3 +42,8 @@ private:
     mutable QList<Entry> entries; // most recently used first
     mutable int reuseCount = 0;
 };
+
+// Whether the style is exactly Qt's own Fusion or Windows style, not a style
+// sheet's, a proxy or a desktop's: these draw each part from its option alone,
+// with no animation or state kept elsewhere.
+bool isQtOwnStyle(const QStyle *style);

@@ -1,5 +1,7 @@
 #include "ui/searchresultdelegate.h"
 
+#include "ui/repaintmemo.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
@@ -138,15 +140,11 @@ void SearchResultDelegate::drawLine(QPainter *painter, bool title, const QFont &
 
 bool SearchResultDelegate::styleDrawsNothing(const QStyle *style, const QStyleOptionViewItem &option)
 {
-    if (!style || !option.text.isEmpty() || !option.icon.isNull()
-        || (option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
-        || (option.features & QStyleOptionViewItem::HasCheckIndicator)
-        || option.backgroundBrush.style() != Qt::NoBrush)
-        return false;
-    // Exactly Qt's own styles, not a style sheet's or a proxy's, whose items
-    // may have backgrounds of their own.
-    const char *name = style->metaObject()->className();
-    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+    // A style sheet's, a proxy's or a desktop's style may give items backgrounds of their own.
+    return isQtOwnStyle(style) && option.text.isEmpty() && option.icon.isNull()
+           && !(option.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+           && !(option.features & QStyleOptionViewItem::HasCheckIndicator)
+           && option.backgroundBrush.style() == Qt::NoBrush;
 }
 
 void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
