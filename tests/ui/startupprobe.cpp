@@ -3,11 +3,15 @@
 // pressing OK in a message box or closing the main window.
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMainWindow>
+#include <QLinearGradient>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,6 +33,27 @@ int visibleMainWindows()
             ++count;
     }
     return count;
+}
+
+// Paints a fill tall enough for Qt to hand it to its pool of painting
+// threads, as it does the result list's scroll bar, and counts those threads.
+int pooledThreadsAfterTallFill()
+{
+    QImage image(16, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 16, 0);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, Qt::gray);
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    int pooled = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
+            ++pooled;
+    }
+    return pooled;
 }
 
 void answer(QWidget *widget)
@@ -56,6 +81,7 @@ void answer(QWidget *widget)
         report(QStringLiteral("window|%1|%2").arg(window->objectName(), window->windowTitle()));
         report(QStringLiteral("fonts|%1").arg(families.join(QLatin1Char(','))));
         report(QStringLiteral("icon|%1").arg(sizes.join(QLatin1Char(','))));
+        report(QStringLiteral("fills|pooled=%1").arg(pooledThreadsAfterTallFill()));
         window->close();
     }
 }

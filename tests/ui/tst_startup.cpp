@@ -112,9 +112,12 @@ void TestStartup::normalStartAndQuit()
     const Run run = runLexmere(QStringLiteral(LEXMERE_EXECUTABLE), database, config.path());
     QVERIFY2(!run.crashed, qPrintable(run.stderrText));
     QCOMPARE(run.exitCode, 0);
+    // Qt 6.8 paints tall fills on the GUI thread when asked; earlier Qt keeps
+    // one pool thread for them.
+    const QString pooled = QLatin1String(QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? "1" : "0");
     QCOMPARE(run.probe, (QStringList{QStringLiteral("window|MainWindow|Lexmere for PC v3.2.5"),
                                      QStringLiteral("fonts|Noto Sans,Noto Sans,Noto Sans"),
-                                     QStringLiteral("icon|32x32")}));
+                                     QStringLiteral("icon|32x32"), QStringLiteral("fills|pooled=") + pooled}));
     QVERIFY2(!run.stderrText.contains(QLatin1String("Failed to load bundled font")), qPrintable(run.stderrText));
 
     // closing stored the geometry next to the choices written at start-up
