@@ -14,8 +14,11 @@
 namespace {
 
 // Enough for the states the two parts take while one types: the field with and
-// without the focus, the scroll bar for each number of hits lately shown.
-constexpr qsizetype rememberedParts = 24;
+// without the focus, the scroll bar for each number of hits lately shown. With
+// 24 the scroll bar was drawn anew for one key in five, with 64 for one in
+// ten. A scroll bar of a tall list takes about 50 KB, the field 150 KB.
+constexpr qsizetype rememberedParts = 64;
+constexpr qsizetype rememberedBytes = 4 * 1024 * 1024;
 
 void writeCommon(QDataStream &out, int kind, int element, const QStyleOption *option, const QWidget *widget,
                  const QImage &image)
@@ -127,8 +130,14 @@ void RepaintMemoStyle::drawRemembered(const QByteArray &key, const QStyleOption 
     draw();
     entry.drawn = image->copy(rect);
     entries.prepend(std::move(entry));
-    if (entries.size() > rememberedParts)
-        entries.removeLast();
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        bytes += entries.at(i).beneath.sizeInBytes() + entries.at(i).drawn.sizeInBytes();
+        if (i > 0 && (i >= rememberedParts || bytes > rememberedBytes)) {
+            entries.resize(i);
+            break;
+        }
+    }
 }
 
 void RepaintMemoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
