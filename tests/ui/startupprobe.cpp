@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QMainWindow>
 #include <QLinearGradient>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
