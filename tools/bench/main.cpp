@@ -113,11 +113,13 @@ QStringList column(const char *sql, int dictionaryId = 0)
     return out;
 }
 
-// Head words of one dictionary, evenly spread over it.
+// Head words of one dictionary, evenly spread over it in the order of their
+// text, so that two databases whose ids run in different orders are timed on
+// the same words.
 QStringList sampleWords(int dictionaryId, int count)
 {
     const QStringList all = column("SELECT words.word FROM links JOIN words ON words._id = links.word_id "
-                                   "WHERE links.dictionary_id = ?1 ORDER BY links.rowid",
+                                   "WHERE links.dictionary_id = ?1 ORDER BY words.word, links.rowid",
                                    dictionaryId);
     QStringList picked;
     if (all.isEmpty() || count < 1)
