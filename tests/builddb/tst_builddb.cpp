@@ -103,6 +103,7 @@ private slots:
     void modesKeepToTheirDictionaries();
     void oneOrderForEveryRow();
     void noLinkByCaseAlone();
+    void shortPrefixListsTranslatedWordsFirst();
     void formsDoNotCrowdTheHits();
     void prunedIndexGivesTheSameRows();
     void pagesReadLikeADictionary_data();
@@ -251,12 +252,16 @@ void TestBuildDb::initTestCase()
                       "08000001 15 n 02 United_Kingdom 0 UK 0 000 | a monarchy in northwestern Europe  \n"
                       "08000002 15 n 01 national_capital 0 000 | the capital city of a nation  \n"
                       "06666666 27 n 01 HA 0 000 | a symbol written in capitals  \n"
+                      // Only in the English Dictionary, under the letter of the many words.
+                      "05500001 06 n 01 b 0 000 | a made-up letter  \n"
+                      "05500002 06 n 01 baaa 0 000 | a made-up word that only the English Dictionary has  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
                       "feline n 1 0 1 0 02120997  \nfelid n 1 0 1 0 02120997  \ntable_tennis n 1 0 1 0 04379964  \n"
                       "ping-pong n 1 0 1 0 04379964  \nbishop n 1 0 1 0 03000001  \nparis n 1 0 1 0 08900001  \n"
-                      "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \n" + wordNetIndex(manyWords)));
+                      "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \nb n 1 0 1 0 05500001  \n"
+                      "baaa n 1 0 1 0 05500002  \n" + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
     QVERIFY(writeFile(wn + "data.verb",
@@ -403,6 +408,10 @@ void TestBuildDb::firstHits_data()
     QTest::newRow("lemma that is a form") << "бабата" << 2 << "баба" << 3 << "бабата";
     QTest::newRow("prefix") << "кни" << 0 << "книга" << 2 << "book";
     QTest::newRow("multi-word head word") << "true c" << 0 << "true cat" << 5 << "feline mammal";
+    // Both sort after the words with a translation; more than a hundred rows of
+    // those begin with the letter, so it sorts among them.
+    QTest::newRow("word only in English") << "baaa" << 0 << "baaa" << 5 << "only the English Dictionary";
+    QTest::newRow("letter only in English") << "b" << 0 << "b" << 5 << "a made-up letter";
 }
 
 void TestBuildDb::firstHits()
@@ -449,22 +458,38 @@ void TestBuildDb::modesKeepToTheirDictionaries()
 
 void TestBuildDb::oneOrderForEveryRow()
 {
-    // Head words and form rows together in the order of their case-folded text.
+    // Head words and form rows together in the order of their case-folded text,
+    // within each first letter those with an entry in dictionaries 1 to 4 first.
     sqlite3 *db = DictionaryStore::connection();
     sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT word, _id = inflection_of FROM words ORDER BY _id", -1, &stmt, nullptr),
+    QCOMPARE(sqlite3_prepare_v2(db,
+                                "SELECT word, _id = inflection_of, EXISTS(SELECT 1 FROM links WHERE "
+                                "(links.word_id = words._id OR links.word_id = words.inflection_of) "
+                                "AND links.dictionary_id <> 5) FROM words ORDER BY _id",
+                                -1, &stmt, nullptr),
              SQLITE_OK);
     QStringList words;
     QStringList formRows;
+    QSet<QString> early;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         words.append(DictionaryStore::columnText(stmt, 0));
         if (!sqlite3_column_int(stmt, 1))
             formRows.append(words.last());
+        if (sqlite3_column_int(stmt, 2))
+            early.insert(words.last().toCaseFolded());
     }
     sqlite3_finalize(stmt);
+    QVERIFY(!early.contains(QStringLiteral("b")));
+    early.insert(QStringLiteral("b"));
     QStringList sorted = words;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return a.toCaseFolded() != b.toCaseFolded() ? a.toCaseFolded() < b.toCaseFolded() : a < b;
+    std::stable_sort(sorted.begin(), sorted.end(), [&early](const QString &a, const QString &b) {
+        const QString x = a.toCaseFolded();
+        const QString y = b.toCaseFolded();
+        if (x.left(1) != y.left(1))
+            return x < y;
+        if (early.contains(x) != early.contains(y))
+            return early.contains(x);
+        return x != y ? x < y : a < b;
     });
     QCOMPARE(words, sorted);
     // Rows only for forms that other head words begin with or that have entries of their own.
@@ -479,6 +504,18 @@ void TestBuildDb::noLinkByCaseAlone()
     int rows = 0;
     QVERIFY(searchWords(QStringLiteral("has"), rows, 0).isEmpty());
     QCOMPARE(firstHit(QStringLiteral("ha")).word, QStringLiteral("HA"));
+}
+
+void TestBuildDb::shortPrefixListsTranslatedWordsFirst()
+{
+    // The hundred rows of "b" are taken from the words with a translation; in
+    // alphabetical order "baaa" would have been the third word.
+    int rows = 0;
+    QStringList words;
+    for (const SearchHit &hit : searchWords(QStringLiteral("b"), rows, 0))
+        words.append(hit.word);
+    QCOMPARE(rows, 100);
+    QVERIFY2(words.contains(QStringLiteral("baa")) && !words.contains(QStringLiteral("baaa")), qPrintable(words.join(' ')));
 }
 
 void TestBuildDb::formsDoNotCrowdTheHits()

@@ -10,10 +10,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -102,10 +104,15 @@ struct Row {
     QString word;
     bool form = false;
     QString base; // the form's base word
+    bool early = false; // sorts before the other words of its first letter
 };
 
 constexpr int searchRowLimit = 100;
 constexpr int shortPrefixMax = 5;
+// A later spelling joins the earlier group when that group's (word, entry) pairs
+// that begin with it, and its own, are more than this: well within the 100 pairs
+// a search returns.
+constexpr int earlyRowRoom = 50;
 
 // The dictionaries each search mode reads, as a mask over dictionary ids 1 to 5.
 constexpr unsigned modeMasks[3] = {0x1f, 0x10, 0x0f};
@@ -290,9 +297,67 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         if (head)
             ++report->headForms;
     }
-    // One alphabetical order for every row: a word sorts before the longer words
-    // that begin with it, so the exact word is among the first rows of its search.
+    // One order for every row, head words and forms alike: by case-folded text,
+    // except that within each first letter the spellings with an entry in
+    // dictionaries 1 to 4 come first. A word still sorts before the longer words
+    // of its group that begin with it, so the exact word is among the first rows
+    // of its search. And a short prefix finds the first hundred rows of every
+    // search mode among the same few words, so its pruned index holds fewer rows
+    // (a Latin letter about 205 instead of 270). A later spelling that too many
+    // (word, entry) pairs of the earlier group begin with joins that group, or its
+    // own search could miss it.
+    std::unordered_map<QString, unsigned> dictionariesOfWord;
+    for (int d = 1; d <= Collection::dictionaryCount; ++d) {
+        for (const auto &[word, article] : collection.articles(d)) {
+            if (!article.groups.isEmpty())
+                dictionariesOfWord[word] |= 1u << (d - 1);
+        }
+    }
+    std::unordered_map<QString, unsigned> dictionariesOfFold; // all rows of a spelling
+    std::unordered_map<QString, int> pairsOfFold;             // in the search of every dictionary
+    for (const Row &row : rows) {
+        const unsigned mask = dictionariesOfWord[row.form ? row.base : row.word];
+        dictionariesOfFold[row.fold] |= mask;
+        pairsOfFold[row.fold] += pairsIn(mask, modeMasks[0]);
+    }
+    std::unordered_set<QString> early;
+    for (const auto &[fold, mask] : dictionariesOfFold) {
+        if (mask & 0x0f)
+            early.insert(fold);
+    }
+    for (;;) {
+        std::vector<std::pair<QString, int>> earlyPairs;
+        earlyPairs.reserve(early.size());
+        for (const QString &fold : early)
+            earlyPairs.emplace_back(fold, pairsOfFold[fold]);
+        std::sort(earlyPairs.begin(), earlyPairs.end());
+        std::vector<qint64> sums(earlyPairs.size() + 1, 0);
+        for (size_t i = 0; i < earlyPairs.size(); ++i)
+            sums[i + 1] = sums[i] + earlyPairs[i].second;
+        std::vector<QString> promoted;
+        for (const auto &[fold, pairs] : pairsOfFold) {
+            if (early.count(fold))
+                continue;
+            // The spellings that begin with fold lie between it and fold + U+FFFF.
+            const auto from = std::lower_bound(earlyPairs.begin(), earlyPairs.end(), std::make_pair(fold, INT_MIN));
+            const auto to = std::lower_bound(from, earlyPairs.end(), std::make_pair(fold + QChar(0xffff), INT_MIN));
+            if (sums[size_t(to - earlyPairs.begin())] - sums[size_t(from - earlyPairs.begin())] + pairs > earlyRowRoom)
+                promoted.push_back(fold);
+        }
+        if (promoted.empty())
+            break;
+        for (const QString &fold : promoted)
+            early.insert(fold);
+    }
+    for (Row &row : rows)
+        row.early = early.count(row.fold) != 0;
     std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        const QChar aFirst = a.fold.isEmpty() ? QChar() : a.fold.front();
+        const QChar bFirst = b.fold.isEmpty() ? QChar() : b.fold.front();
+        if (aFirst != bFirst)
+            return aFirst < bFirst;
+        if (a.early != b.early)
+            return a.early;
         if (a.fold != b.fold)
             return a.fold < b.fold;
         if (a.word != b.word)
