@@ -315,8 +315,12 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
     }
     std::unordered_map<QString, unsigned> dictionariesOfFold; // all rows of a spelling
     std::unordered_map<QString, int> pairsOfFold;             // in the search of every dictionary
+    const auto dictionariesOf = [&dictionariesOfWord](const QString &word) {
+        const auto it = dictionariesOfWord.find(word);
+        return it == dictionariesOfWord.end() ? 0u : it->second;
+    };
     for (const Row &row : rows) {
-        const unsigned mask = dictionariesOfWord[row.form ? row.base : row.word];
+        const unsigned mask = dictionariesOf(row.form ? row.base : row.word);
         dictionariesOfFold[row.fold] |= mask;
         pairsOfFold[row.fold] += pairsIn(mask, modeMasks[0]);
     }
@@ -383,12 +387,7 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
             ++report->formRows;
         } else {
             inflectionOf[size_t(id)] = id;
-            for (int d = 1; d <= Collection::dictionaryCount; ++d) {
-                const auto &articles = collection.articles(d);
-                const auto it = articles.find(row.word);
-                if (it != articles.end() && !it->second.groups.isEmpty())
-                    ownDictionaries[size_t(id)] |= 1u << (d - 1);
-            }
+            ownDictionaries[size_t(id)] = dictionariesOf(row.word);
         }
     }
     for (const auto &pair : tokensOf)
