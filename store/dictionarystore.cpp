@@ -335,6 +335,11 @@ bool openDatabase(const char *path)
     lastOpenError = path ? refusal(path) : QStringLiteral("no such file");
     if (!lastOpenError.isEmpty())
         return false;
+    // SQLite counts every allocation under a process-wide mutex unless told not
+    // to before its first use (later, this fails and changes nothing); nothing
+    // here reads the counts, and a search allocates for every row it reads.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(uncounted);
     sqlite3 *handle = nullptr;
     // One thread uses the connection, so it needs none of SQLite's locking.
     if (sqlite3_open_v2(path, &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -343,6 +348,13 @@ bool openDatabase(const char *path)
         return false;
     }
     harden(handle);
+    // The shared lock is taken at the first read and kept until the connection
+    // closes, instead of around every statement: taking and dropping it, with
+    // the look for a journal and the reread of the file's header that come with
+    // it, was a tenth of a search. This connection never writes, so it never
+    // asks for more than that lock; a new database replaces the file by a
+    // rename, which no lock holds up.
+    sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     db = handle;
     // Reads the schema; a file that is no dictionary stays open but prepares nothing.
     const Deadline deadline(pageDeadlineMs);

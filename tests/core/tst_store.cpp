@@ -239,14 +239,18 @@ void TestStore::secondOpenClosesTheFirst()
     FixtureDatabase db;
     QVERIFY2(db.isOpen(), qPrintable(db.error()));
     const QByteArray path = QFile::encodeName(db.path());
-    QVERIFY(DictionaryStore::openDatabase(path.constData()));
-    const sqlite3_int64 once = sqlite3_memory_used();
-    // A connection with its schema takes tens of kilobytes; kept open, 200 of
-    // them would show as megabytes.
+    // Every connection holds the file open: the descriptors on it count them.
+    const QString file = QFileInfo(db.path()).canonicalFilePath();
+    const auto connections = [&file] {
+        int n = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            n += QFileInfo(fds.filePath(fd)).symLinkTarget() == file ? 1 : 0;
+        return n;
+    };
     for (int i = 0; i < 200; ++i)
         QVERIFY(DictionaryStore::openDatabase(path.constData()));
-    QVERIFY2(sqlite3_memory_used() - once < 200 * 1024,
-             qPrintable(QString::number(sqlite3_memory_used() - once)));
+    QCOMPARE(connections(), 1);
     int rowCount = 0;
     QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
 }
