@@ -27,19 +27,70 @@ constexpr qsizetype previewBytes = 2048;
 class PreviewWriter
 {
 public:
-    PreviewWriter() : m_preview(previewLength + 4, Qt::Uninitialized), m_out(m_preview.data()) {}
+    PreviewWriter()
+        : m_preview(previewLength + 4, Qt::Uninitialized), m_out(m_preview.data()), m_full(m_out + previewLength + 1)
+    {
+    }
 
     // False once the preview is full: more than 160 units.
     bool put(QChar c) { return DictionaryStore::notShown(c, m_marks) || putShown(c); }
 
-    // The same for a character below U+0080, which is always shown.
-    bool putAscii(char16_t c)
+    bool cut() const { return m_out == m_full; }
+
+    // The bytes from p on, as put would take them one by one, while they are
+    // ASCII other than zero (or, in the second, whole two-byte UTF-8
+    // characters) and the preview is not full; returns where it stopped.
+    // Nearly all text is such runs, and through them the state stays in
+    // registers.
+    const unsigned char *putAsciiRun(const unsigned char *p, const unsigned char *end)
     {
-        m_marks = 0;
-        return putShown(QChar(c));
+        QChar *out = m_out;
+        bool inRun = m_inRun;
+        const unsigned char *const start = p;
+        while (p < end && out < m_full) {
+            const unsigned char b = *p;
+            if (b == 0 || b >= 0x80)
+                break;
+            ++p;
+            if (b == '\n' || b == ',' || b == '\r') {
+                if (!inRun)
+                    *out++ = QLatin1Char(' ');
+                inRun = true;
+            } else {
+                *out++ = QChar(char16_t(b));
+                inRun = false;
+            }
+        }
+        if (p != start)
+            m_marks = 0;
+        m_out = out;
+        m_inRun = inRun;
+        return p;
     }
 
-    bool cut() const { return m_out == m_preview.constData() + previewLength + 1; }
+    const unsigned char *putTwoByteRun(const unsigned char *p, const unsigned char *end)
+    {
+        QChar *out = m_out;
+        int marks = m_marks;
+        bool inRun = m_inRun;
+        while (end - p >= 2 && out < m_full) {
+            const unsigned char b = p[0];
+            const unsigned char next = p[1];
+            if (b < 0xc2 || b > 0xdf || (next & 0xc0) != 0x80)
+                break;
+            p += 2;
+            // U+0080 to U+07FF: no line break or comma among them.
+            const QChar c(char16_t((b & 0x1f) << 6 | (next & 0x3f)));
+            if (!DictionaryStore::notShown(c, marks)) {
+                *out++ = c;
+                inRun = false;
+            }
+        }
+        m_out = out;
+        m_marks = marks;
+        m_inRun = inRun;
+        return p;
+    }
 
     QString finish(bool *cut)
     {
@@ -74,6 +125,7 @@ private:
     // Written in place: appending unit by unit cost more than the search.
     QString m_preview;
     QChar *m_out;
+    QChar *const m_full;
     int m_marks = 0;
     bool m_inRun = false;
 };
@@ -124,9 +176,10 @@ bool fastPreview(sqlite3_stmt *row, int column, qint32 meaningId, QString *previ
     bool room = true;
     while (room && i < n) {
         need(i + 1);
-        // Most text is runs of ASCII.
-        while (room && i < decoded && bytes[i] != 0 && bytes[i] < 0x80)
-            room = writer.putAscii(bytes[i++]);
+        // Most text is runs of ASCII, and of Cyrillic letters.
+        i = int(writer.putAsciiRun(bytes + i, bytes + decoded) - bytes);
+        i = int(writer.putTwoByteRun(bytes + i, bytes + decoded) - bytes);
+        room = !writer.cut();
         if (!room || i >= n)
             break;
         if (i == decoded)
@@ -134,6 +187,8 @@ bool fastPreview(sqlite3_stmt *row, int column, qint32 meaningId, QString *previ
         const unsigned char b = bytes[i];
         if (b == 0)
             break; // the text ends at its first zero byte
+        if (b < 0x80)
+            continue; // ASCII after two-byte characters
         const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
         if (length == 0)
             return false;

@@ -405,6 +405,12 @@ void TestSearch::boundedHits_data()
     QTest::newRow("byte order mark at the start") << "bound" << "\uFEFFa\uFEFFb" << "bound" << "a\uFEFFb";
     QTest::newRow("non-ASCII runs") << "bound" << QStringLiteral("котка, \U0001D400\u00e9\n").repeated(60) << "bound"
                                     << shapePreview(QStringLiteral("котка, \U0001D400\u00e9\n").repeated(60));
+    // Decoded from the blob run by run: the marks counted across two-byte
+    // characters and ASCII, the cut inside a run of Cyrillic letters.
+    const QString marks = QStringLiteral("у") + QString(40, QChar(0x0301)) + QStringLiteral(",б\u0301a") + QString(31, QChar(0x0301));
+    QTest::newRow("marks beyond 30 in a row dropped") << "bound" << marks << "bound" << shapePreview(marks);
+    QTest::newRow("cut inside a run of letters") << "bound" << "a," + QString(200, QChar(0x0436)) << "bound"
+                                                 << "a " + QString(158, QChar(0x0436)) + "...";
     QTest::newRow("bidi controls dropped") << "bound\u202Egnp.exe" << "a\u2067b\u2069 \u202Ec"
                                            << "boundgnp.exe" << "ab c";
 }
