@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,8 @@ private slots:
     void searchStatementRowsOfInflectedForm();
     void steppingErrorEndsTheRows();
     void databaseFileIsNotChanged();
+    void fileOverwrittenWhileOpen_data();
+    void fileOverwrittenWhileOpen();
 };
 
 void TestStore::decodeUsesConfiguredKeys()
@@ -567,6 +570,75 @@ void TestStore::databaseFileIsNotChanged()
         QCOMPARE(fileDigest(path), before);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+}
+
+void TestStore::fileOverwrittenWhileOpen_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::newRow("random bytes") << QStringLiteral("random");
+    QTest::newRow("cut to half") << QStringLiteral("half");
+    QTest::newRow("emptied") << QStringLiteral("empty");
+    QTest::newRow("another dictionary") << QStringLiteral("other");
+}
+
+// A file copied over the open one keeps its name and its inode: the connection
+// goes on with the pages it has read and reads the rest from the new bytes. That
+// must end every search and page, whatever it finds, and the next start reads
+// the new file.
+void TestStore::fileOverwrittenWhileOpen()
+{
+    QFETCH(QString, content);
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    int rowCount = 0;
+    QStringList links;
+    QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    QVERIFY(!WordPage::build(Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5)), &links).isEmpty());
+
+    QFile file(db.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    QByteArray bytes;
+    if (content == QLatin1String("random")) {
+        bytes.resize(old.size());
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+    } else if (content == QLatin1String("half")) {
+        bytes = old.left(old.size() / 2);
+    } else if (content == QLatin1String("other")) {
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        const Fixture::Data data{{{1, QStringLiteral("zebra"), 0, QVariant()}}, {{11, 1, 5, 11, "striped horse"}}};
+        QVERIFY(Fixture::write(other, data));
+        QFile written(other);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        bytes = written.readAll();
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly)); // truncates in place, as cp does
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    for (int mode = 0; mode <= 2; ++mode) {
+        for (const char *text : {"c", "ca", "cat", "z", "zebra", "d", "к"}) {
+            for (const SearchHit &hit : searchWords(QString::fromUtf8(text), rowCount, mode)) {
+                QVERIFY(hit.preview.size() <= 163);
+                WordPage::build(hit.link.mid(qsizetype(sizeof "lexmere://word?id=") - 1), &links);
+            }
+        }
+    }
+
+    const QByteArray path = QFile::encodeName(db.path());
+    if (DictionaryStore::openDatabase(path.constData()) && DictionaryStore::checkDatabase(nullptr)) {
+        QCOMPARE(content, QStringLiteral("other"));
+        const QList<SearchHit> hits = searchWords(QStringLiteral("zebra"), rowCount, 0);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits.first().preview, QStringLiteral("striped horse"));
+        QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
+    } else {
+        QVERIFY(content != QLatin1String("other"));
+        QVERIFY(searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
     }
 }
 
