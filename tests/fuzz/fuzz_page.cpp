@@ -24,6 +24,7 @@ namespace {
 
 sqlite3 *writer = nullptr;
 std::string databaseDir;
+std::string databasePath;
 
 void exec(const char *sql)
 {
@@ -52,7 +53,10 @@ void removeDatabase()
 }
 
 // The fuzzer writes through its own connection; the store reads the same
-// file through its read-only one, as the application would.
+// file through its read-only one, as the application would. The store keeps
+// its lock and the pages it read for as long as it is open, so each input's
+// file is opened anew once it is written, as the application opens a new
+// database at its next start.
 void makeDatabase()
 {
     const char *base = std::getenv("TMPDIR");
@@ -60,8 +64,9 @@ void makeDatabase()
     if (!mkdtemp(dir.data()))
         std::abort();
     databaseDir = dir;
-    const std::string path = dir + "/content-all.db";
-    if (sqlite3_open_v2(path.c_str(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    databasePath = dir + "/content-all.db";
+    if (sqlite3_open_v2(databasePath.c_str(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
         std::abort();
     // Columns without declared types keep whatever type is written to them.
     exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF;"
@@ -69,8 +74,6 @@ void makeDatabase()
          "CREATE VIRTUAL TABLE words_fts USING fts5(word);"
          "CREATE TABLE links(word_id, dictionary_id, meaning_id);"
          "CREATE TABLE meanings(_id, meaning_blob);");
-    if (!DictionaryStore::openDatabase(path.c_str()))
-        std::abort();
     std::atexit(removeDatabase);
 }
 
@@ -235,7 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     std::string someWord;
+    DictionaryStore::closeDatabase();
     writeRows(in, someWord);
+    if (!DictionaryStore::openDatabase(databasePath.c_str()))
+        std::abort();
 
     QSet<QString> opened;
     // Every (word, link) pair as the search would name it, and keys of the fuzzer's own.
