@@ -204,6 +204,12 @@ void TestBuildDb::initTestCase()
     }
     for (const QByteArray &word : std::as_const(manyWords))
         entries.append(word + " <n>\nдума\na made-up word\n");
+    // And as many that share their first seven characters, for the longest
+    // pruned prefixes.
+    for (char a = 'a'; a <= 'g'; ++a) {
+        for (char b = 'a'; b <= 'z'; ++b)
+            entries.append(QByteArray("bookcas") + a + b + " <n>\nдума\na made-up word\n");
+    }
     QByteArray dict;
     QByteArray index = "00databaseshort\tA\tB\n";
     for (const QByteArray &entry : entries) {
@@ -534,19 +540,20 @@ void TestBuildDb::prunedIndexGivesTheSameRows()
     QVERIFY2(!m_output.contains(" 0 short prefixes pruned"), m_output.constData());
     const QString unpruned = m_dir.path() + "/unpruned.db";
     QCOMPARE(build({"--keep-short-prefixes"}, unpruned), 0);
-    // Every prefix of one to six characters of every word the sources hold.
+    // Every prefix of one to eight characters of every word the sources hold:
+    // each pruned length and the first one that reads the main index.
     QSet<QString> prefixSet;
     for (const char *file : {"/english", "/bulgarian"}) {
         QFile list(m_dir.path() + file);
         QVERIFY(list.open(QIODevice::ReadOnly));
         for (const QByteArray &line : list.readAll().split('\n')) {
             const QString word = QString::fromUtf8(line).toLower();
-            for (qsizetype n = 1; n <= 6 && n <= word.size(); ++n)
+            for (qsizetype n = 1; n <= 8 && n <= word.size(); ++n)
                 prefixSet.insert(word.left(n));
         }
     }
     for (const QString &word : words()) {
-        for (qsizetype n = 1; n <= 6 && n <= word.size(); ++n)
+        for (qsizetype n = 1; n <= 8 && n <= word.size(); ++n)
             prefixSet.insert(word.toLower().left(n));
     }
     QStringList prefixes = prefixSet.values();
@@ -559,10 +566,25 @@ void TestBuildDb::prunedIndexGivesTheSameRows()
             full += pruned.last().size() == 100 ? 1 : 0;
         }
     }
-    // The fixture fills the row limit, or it would prune nothing.
+    // The fixture fills the row limit, or it would prune nothing: for one
+    // letter and for seven.
     QVERIFY(full >= 3);
+    QCOMPARE(Probe::searchRows(QStringLiteral("bookcas"), 0).size(), 100);
+    // What FTS5 hands the statement for a prefix of seven: fewer than the 182
+    // rows that begin with it, all of which the full index gives.
+    const auto indexRows = [](const char *match) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(DictionaryStore::connection(), "SELECT count(*) FROM words_fts WHERE words_fts MATCH ?1", -1,
+                           &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, match, -1, SQLITE_STATIC);
+        const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    };
+    QVERIFY2(indexRows("\"bookcas\"*") < 182, qPrintable(QString::number(indexRows("\"bookcas\"*"))));
     DictionaryStore::closeDatabase();
     QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(unpruned).constData()));
+    QCOMPARE(indexRows("\"bookcas\"*"), 182);
     qsizetype k = 0;
     for (const QString &prefix : std::as_const(prefixes)) {
         for (int mode = 0; mode <= 2; ++mode, ++k)

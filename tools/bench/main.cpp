@@ -330,12 +330,12 @@ bool formsBench(const QString &dataDir)
 
 bool compareBench(const QString &path, const QString &other, int sample)
 {
-    // Prefixes of one to five characters of the head words: all of one and two
+    // Prefixes of the head words as long as the pruned ones: all of one and two
     // characters, the longer ones evenly spread.
     QSet<QString> shortSet, longSet;
     for (const QString &word : column("SELECT word FROM words ORDER BY _id")) {
         const QString typed = word.toLower();
-        for (qsizetype n = 1; n <= 5 && n <= typed.size(); ++n)
+        for (qsizetype n = 1; n <= 7 && n <= typed.size(); ++n)
             (n <= 2 ? shortSet : longSet).insert(typed.left(n));
     }
     QStringList prefixes = shortSet.values();
@@ -372,7 +372,7 @@ bool compareBench(const QString &path, const QString &other, int sample)
     }
     DictionaryStore::closeDatabase();
     DictionaryStore::openDatabase(QFile::encodeName(path).constData());
-    std::printf("\nCompared with %s: %lld statements (%lld prefixes of 1 to 5 characters, 3 modes), %lld rows: "
+    std::printf("\nCompared with %s: %lld statements (%lld prefixes of 1 to 7 characters, 3 modes), %lld rows: "
                 "%lld differ%s %s\n",
                 other.toUtf8().constData(), qlonglong(first.size()), qlonglong(prefixes.size()), qlonglong(rows),
                 qlonglong(differ), examples.isEmpty() ? "" : ":", examples.join(QStringLiteral(", ")).toUtf8().constData());
@@ -408,7 +408,7 @@ int main(int argc, char **argv)
                                          QStringLiteral(LEXMERE_BENCH_FORMS));
     const QCommandLineOption noFormsOption("no-forms", "Skip the hit rates.");
     const QCommandLineOption compareOption("compare", "A second database whose search rows must equal these.", "path");
-    const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 to 5 characters to compare.", "n",
+    const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 to 7 characters to compare.", "n",
                                                  "30000");
     const QCommandLineOption coldOption("cold-once", "Print the time of one open and first search, then exit.");
     parser.addOptions({dbOption, wordsOption, modeOption, passesOption, formsOption, noFormsOption, compareOption,

@@ -108,7 +108,10 @@ struct Row {
 };
 
 constexpr int searchRowLimit = 100;
-constexpr int shortPrefixMax = 5;
+// FTS5 keeps an index of each of these prefix lengths. Up to seven characters,
+// so that no longer prefix of the real sources reads more than about 280 rows
+// from the main index ("genus " alone began 3,644 rows, "против" 1,023).
+constexpr int shortPrefixMax = 7;
 // A later spelling joins the earlier group when that group's (word, entry) pairs
 // that begin with it, and its own, are more than this: well within the 100 pairs
 // a search returns.
@@ -142,7 +145,7 @@ int bytesOfChars(const std::string &text, int n)
 
 // The search statement reads the 100 lowest (word, entry) pairs in word-id order,
 // yet FTS5 hands it every row of a prefix before they are sorted. So the indexes of
-// the prefixes of one to five characters keep only the rows a search can return:
+// the prefixes of one to seven characters keep only the rows a search can return:
 // in each mode, the lowest rows with entries in that mode until they hold 100 pairs.
 // The rest leave the prefix indexes by 'delete' commands whose text is the prefix;
 // longer prefixes read the main index, which keeps every token.
@@ -422,10 +425,13 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
             QFile::remove(temporary);
             return fail(QStringLiteral("cannot create %1").arg(temporary));
         }
+        QStringList prefixLengths;
+        for (int length = 1; length <= shortPrefixMax; ++length)
+            prefixLengths.append(QString::number(length));
         const QString fts = QStringLiteral(
                                 "CREATE VIRTUAL TABLE words_fts USING fts5(word, content='', detail=none, "
-                                "columnsize=0, prefix='1 2 3 4 5', tokenize=\"unicode61 remove_diacritics 2 tokenchars '%1'\")")
-                                .arg(tokenChars(texts));
+                                "columnsize=0, prefix='%1', tokenize=\"unicode61 remove_diacritics 2 tokenchars '%2'\")")
+                                .arg(prefixLengths.join(QLatin1Char(' ')), tokenChars(texts));
         const bool created =
             db.exec("PRAGMA page_size=65536; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-262144; BEGIN", error)
