@@ -52,14 +52,7 @@ public:
             if (b == 0 || b >= 0x80)
                 break;
             ++p;
-            if (b == '\n' || b == ',' || b == '\r') {
-                if (!inRun)
-                    *out++ = QLatin1Char(' ');
-                inRun = true;
-            } else {
-                *out++ = QChar(char16_t(b));
-                inRun = false;
-            }
+            write(out, inRun, QChar(char16_t(b)));
         }
         if (p != start)
             m_marks = 0;
@@ -109,16 +102,22 @@ public:
     }
 
 private:
-    bool putShown(QChar c)
+    // A shown character at out; inRun tells whether out follows a separator.
+    static void write(QChar *&out, bool &inRun, QChar c)
     {
         if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
-            if (!m_inRun)
-                *m_out++ = QLatin1Char(' ');
-            m_inRun = true;
+            if (!inRun)
+                *out++ = QLatin1Char(' ');
+            inRun = true;
         } else {
-            *m_out++ = c;
-            m_inRun = false;
+            *out++ = c;
+            inRun = false;
         }
+    }
+
+    bool putShown(QChar c)
+    {
+        write(m_out, m_inRun, c);
         return !cut();
     }
 
