@@ -50,6 +50,71 @@ bool startsWith(const QString &text, const char *prefix)
     return text.startsWith(QLatin1String(prefix));
 }
 
+// A result-list item that answers its icon, title, preview, link and spoken
+// text from the hit it keeps. Setting them one by one made each item a list of
+// five values, built for every one of a search's hundred rows and searched at
+// every look-up; most rows are never painted. A value set on the item later
+// replaces the hit's.
+class HitItem : public QListWidgetItem
+{
+public:
+    HitItem(const SearchHit &hit, const QIcon &icon)
+        : hit(hit)
+        , icon(icon)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        const int bit = roleBit(role);
+        if (bit == 0 || (replaced & bit))
+            return QListWidgetItem::data(role);
+        switch (role) {
+        case Qt::DecorationRole:
+            return icon;
+        case HitTitleRole:
+            return hit.word;
+        case HitPreviewRole:
+            return hit.preview;
+        case HitLinkRole:
+            return hit.link;
+        default:
+            return Accessibility::hitText(hit); // read out, never painted
+        }
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        replaced |= roleBit(role);
+        QListWidgetItem::setData(role, value);
+    }
+
+    QListWidgetItem *clone() const override { return new HitItem(*this); }
+
+private:
+    static int roleBit(int role)
+    {
+        switch (role) {
+        case Qt::DecorationRole:
+            return 1;
+        case HitTitleRole:
+            return 2;
+        case HitPreviewRole:
+            return 4;
+        case HitLinkRole:
+            return 8;
+        case Qt::AccessibleTextRole:
+            return 16;
+        default:
+            return 0;
+        }
+    }
+
+    SearchHit hit;
+    QIcon icon;
+    int replaced = 0;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -247,17 +312,8 @@ QIcon MainWindow::hitIcon(qint32 dictionaryId)
 void MainWindow::fillResultList(const QList<SearchHit> &hits)
 {
     resultList->clear();
-    for (const SearchHit &hit : hits) {
-        // Filled before it joins the list: set on a listed item, each value
-        // would tell the list and its view of a change.
-        auto *item = new QListWidgetItem;
-        item->setData(Qt::DecorationRole, hitIcon(hit.dictionaryId));
-        item->setData(HitTitleRole, hit.word);
-        item->setData(HitPreviewRole, hit.preview);
-        item->setData(HitLinkRole, hit.link);
-        item->setData(Qt::AccessibleTextRole, Accessibility::hitText(hit)); // read out, never painted
-        resultList->addItem(item);
-    }
+    for (const SearchHit &hit : hits)
+        resultList->addItem(new HitItem(hit, hitIcon(hit.dictionaryId)));
     // Lay the new rows out now: left to the view's zero-delay timer, the list
     // would be painted in a repaint of its own after the search field's.
     resultList->doItemsLayout();

@@ -345,6 +345,27 @@ void TestMainWindow::hitItemRoles()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(36, 36).toImage().convertToFormat(QImage::Format_ARGB32),
              QImage(QStringLiteral(":/assets/dict5_36.png")).convertToFormat(QImage::Format_ARGB32));
+
+    // The item answers from its hit until a value is set: then that value, for
+    // that role only, on the item and on its copy.
+    const int roles[] = {Qt::DecorationRole, HitTitleRole, HitPreviewRole, HitLinkRole, Qt::AccessibleTextRole};
+    for (const int role : roles) {
+        QVERIFY(ui->run(QStringLiteral("type:cate"))); // new items
+        QListWidgetItem *other = ui->resultList->item(1);
+        QMap<int, QVariant> before;
+        for (const int r : roles)
+            before[r] = other->data(r);
+        QVERIFY2(before[role].isValid(), qPrintable(QString::number(role)));
+        other->setData(role, QStringLiteral("set"));
+        const std::unique_ptr<QListWidgetItem> copy(other->clone());
+        for (const int r : roles) {
+            const QVariant expected = r == role ? QVariant(QStringLiteral("set")) : before[r];
+            QCOMPARE(other->data(r).toString(), expected.toString());
+            QCOMPARE(copy->data(r).toString(), expected.toString());
+        }
+        other->setData(role, QVariant());
+        QCOMPARE(other->data(role), QVariant());
+    }
 }
 
 // Every item shows its own dictionary's icon, and all the items of one
