@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -328,14 +329,28 @@ bool formsBench(const QString &dataDir)
 
 // --- two databases, row for row ------------------------------------------
 
+// The longest prefix that the database's FTS5 table keeps an index of, as its
+// schema declares it (prefix='1 2 ... n'); 7 when it declares none.
+int longestIndexedPrefix()
+{
+    static const QRegularExpression declared(QStringLiteral("prefix\\s*=\\s*'([0-9 ]+)'"));
+    int longest = 0;
+    const QStringList schema = column("SELECT sql FROM sqlite_master WHERE name = 'words_fts'");
+    const QRegularExpressionMatch match = declared.match(schema.value(0));
+    for (const QString &length : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longest = std::max(longest, length.toInt());
+    return longest > 0 ? longest : 7;
+}
+
 bool compareBench(const QString &path, const QString &other, int sample)
 {
     // Prefixes of the head words as long as the pruned ones: all of one and two
     // characters, the longer ones evenly spread.
+    const int longest = longestIndexedPrefix();
     QSet<QString> shortSet, longSet;
     for (const QString &word : column("SELECT word FROM words ORDER BY _id")) {
         const QString typed = word.toLower();
-        for (qsizetype n = 1; n <= 7 && n <= typed.size(); ++n)
+        for (qsizetype n = 1; n <= longest && n <= typed.size(); ++n)
             (n <= 2 ? shortSet : longSet).insert(typed.left(n));
     }
     QStringList prefixes = shortSet.values();
@@ -372,9 +387,9 @@ bool compareBench(const QString &path, const QString &other, int sample)
     }
     DictionaryStore::closeDatabase();
     DictionaryStore::openDatabase(QFile::encodeName(path).constData());
-    std::printf("\nCompared with %s: %lld statements (%lld prefixes of 1 to 7 characters, 3 modes), %lld rows: "
+    std::printf("\nCompared with %s: %lld statements (%lld prefixes of 1 to %d characters, 3 modes), %lld rows: "
                 "%lld differ%s %s\n",
-                other.toUtf8().constData(), qlonglong(first.size()), qlonglong(prefixes.size()), qlonglong(rows),
+                other.toUtf8().constData(), qlonglong(first.size()), qlonglong(prefixes.size()), longest, qlonglong(rows),
                 qlonglong(differ), examples.isEmpty() ? "" : ":", examples.join(QStringLiteral(", ")).toUtf8().constData());
     return differ == 0;
 }
@@ -408,7 +423,7 @@ int main(int argc, char **argv)
                                          QStringLiteral(LEXMERE_BENCH_FORMS));
     const QCommandLineOption noFormsOption("no-forms", "Skip the hit rates.");
     const QCommandLineOption compareOption("compare", "A second database whose search rows must equal these.", "path");
-    const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 to 7 characters to compare.", "n",
+    const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 characters up to the longest indexed prefix to compare.", "n",
                                                  "30000");
     const QCommandLineOption coldOption("cold-once", "Print the time of one open and first search, then exit.");
     parser.addOptions({dbOption, wordsOption, modeOption, passesOption, formsOption, noFormsOption, compareOption,
