@@ -1,6 +1,5 @@
 #include "app/instance.h"
 
-#include "app/searchprovider.h"
 #include "links/links.h"
 #include "page/wordpage.h"
 #include "search/lookuptext.h"
@@ -137,7 +136,6 @@ QVariantMap Instance::platformData()
 DesktopService::DesktopService(MainWindow *window, bool hidden, int idleMs, QObject *parent)
     : QObject(parent)
     , window(window)
-    , engine(new DesktopSearch)
 {
     new LookupAdaptor(this);
     new ApplicationAdaptor(this);
@@ -154,18 +152,15 @@ DesktopService::DesktopService(MainWindow *window, bool hidden, int idleMs, QObj
         idleTimer.start();
 }
 
-DesktopService::~DesktopService()
-{
-    delete engine;
-}
+DesktopService::~DesktopService() = default;
 
 bool DesktopService::publish(QDBusConnection &bus)
 {
     if (!bus.isConnected())
         return false;
     bool ok = bus.registerObject(QLatin1String(Instance::objectPath), this, QDBusConnection::ExportAdaptors);
-    ok = SearchProvider::publish(bus, this) && ok;
-    ok = KRunnerProvider::publish(bus, this) && ok;
+    ok = SearchProvider::publish(bus, this, this) && ok;
+    ok = KRunnerProvider::publish(bus, this, this) && ok;
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/searchprovider.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <QVariantMap>
 
 class MainWindow;
-class DesktopSearch;
 
 // One window per user session. The first start owns the well-known name on
 // the session bus; a later start hands its text to the owner and ends.
@@ -34,7 +35,7 @@ QVariantMap platformData();
 } // namespace Instance
 
 // The running window as the desktop reaches it over D-Bus.
-class DesktopService : public QObject, protected QDBusContext {
+class DesktopService : public QObject, public DesktopHost, protected QDBusContext {
     Q_OBJECT
 
 public:
@@ -52,17 +53,18 @@ public:
     // came in together are delivered, and only the last of them acts, so a
     // flood of calls costs the window one search.
     void raise(const QVariantMap &platformData);
-    void lookUp(const QString &text, const QVariantMap &platformData);
+    void lookUp(const QString &text, const QVariantMap &platformData) override;
     // Shows text's hits (when not empty), then opens the word link; false,
     // doing nothing, when the link names no entry.
-    bool openEntry(const QString &link, const QString &text, const QVariantMap &platformData);
+    bool openEntry(const QString &link, const QString &text, const QVariantMap &platformData) override;
     // Every call from the bus: a hidden instance stays a while longer.
-    void touch();
+    void touch() override;
     // Answers the call being delivered with an error (the bus gives calls
     // to the adaptors the context of this object).
     void refuse(const QString &message);
 
-    DesktopSearch &search() { return *engine; }
+    DesktopSearch &search() override { return engine; }
+    QString iconName() const override { return QLatin1String(Instance::serviceName); }
 
 signals:
     // A hidden instance that nobody asked anything for a while: time to end.
@@ -78,7 +80,7 @@ private:
     void apply();
 
     MainWindow *window;
-    DesktopSearch *engine;
+    DesktopSearch engine;
     QTimer idleTimer;
     QTimer applyTimer;
     Request pending;

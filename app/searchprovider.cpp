@@ -1,6 +1,5 @@
 #include "app/searchprovider.h"
 
-#include "app/instance.h"
 #include "links/links.h"
 #include "search/lookuptext.h"
 #include "store/dictionarystore.h"
@@ -177,38 +176,38 @@ QStringList resultIds(const QList<SearchHit> &hits)
 
 // --- GNOME Shell ----------------------------------------------------------------
 
-bool SearchProvider::publish(QDBusConnection &bus, DesktopService *service)
+bool SearchProvider::publish(QDBusConnection &bus, DesktopHost *host, QObject *parent)
 {
     registerTypes();
-    return bus.registerObject(QLatin1String(objectPath), new SearchProvider(service),
+    return bus.registerObject(QLatin1String(objectPath), new SearchProvider(host, parent),
                               QDBusConnection::ExportScriptableSlots);
 }
 
-SearchProvider::SearchProvider(DesktopService *service)
-    : QObject(service)
-    , service(service)
+SearchProvider::SearchProvider(DesktopHost *host, QObject *parent)
+    : QObject(parent)
+    , host(host)
 {
 }
 
 QStringList SearchProvider::GetInitialResultSet(const QStringList &terms)
 {
-    service->touch();
-    return resultIds(service->search().search(terms));
+    host->touch();
+    return resultIds(host->search().search(terms));
 }
 
 QStringList SearchProvider::GetSubsearchResultSet(const QStringList &previousResults, const QStringList &terms)
 {
     Q_UNUSED(previousResults);
-    service->touch();
-    return resultIds(service->search().search(terms));
+    host->touch();
+    return resultIds(host->search().search(terms));
 }
 
 QList<QVariantMap> SearchProvider::GetResultMetas(const QStringList &identifiers)
 {
-    service->touch();
+    host->touch();
     QList<QVariantMap> metas;
     for (const QString &id : identifiers.mid(0, DesktopSearch::maxMetas)) {
-        const SearchHit *hit = service->search().find(id);
+        const SearchHit *hit = host->search().find(id);
         if (!hit)
             continue;
         QVariantMap meta;
@@ -224,52 +223,52 @@ QList<QVariantMap> SearchProvider::GetResultMetas(const QStringList &identifiers
 void SearchProvider::ActivateResult(const QString &identifier, const QStringList &terms, uint timestamp)
 {
     Q_UNUSED(timestamp);
-    service->touch();
-    if (!service->openEntry(identifier, LookupText::fromWords(terms), QVariantMap()))
+    host->touch();
+    if (!host->openEntry(identifier, LookupText::fromWords(terms), QVariantMap()))
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown result"));
 }
 
 void SearchProvider::LaunchSearch(const QStringList &terms, uint timestamp)
 {
     Q_UNUSED(timestamp);
-    service->touch();
-    service->lookUp(LookupText::fromWords(terms), QVariantMap());
+    host->touch();
+    host->lookUp(LookupText::fromWords(terms), QVariantMap());
 }
 
 // --- KRunner --------------------------------------------------------------------
 
-bool KRunnerProvider::publish(QDBusConnection &bus, DesktopService *service)
+bool KRunnerProvider::publish(QDBusConnection &bus, DesktopHost *host, QObject *parent)
 {
     registerTypes();
-    return bus.registerObject(QLatin1String(objectPath), new KRunnerProvider(service),
+    return bus.registerObject(QLatin1String(objectPath), new KRunnerProvider(host, parent),
                               QDBusConnection::ExportScriptableSlots);
 }
 
-KRunnerProvider::KRunnerProvider(DesktopService *service)
-    : QObject(service)
-    , service(service)
+KRunnerProvider::KRunnerProvider(DesktopHost *host, QObject *parent)
+    : QObject(parent)
+    , host(host)
 {
 }
 
 QList<RemoteAction> KRunnerProvider::Actions()
 {
-    service->touch();
+    host->touch();
     return {};
 }
 
 QList<RemoteMatch> KRunnerProvider::Match(const QString &query)
 {
-    service->touch();
+    host->touch();
     // KRunner's match kinds: an exact match leads, the others are possible ones.
     enum { PossibleMatch = 30, ExactMatch = 100 };
     const QString text = LookupText::clean(query).toLower();
     QList<RemoteMatch> matches;
-    const QList<SearchHit> hits = service->search().search({text});
+    const QList<SearchHit> hits = host->search().search({text});
     for (const SearchHit &hit : hits) {
         RemoteMatch match;
         match.id = hit.link;
         match.text = hit.word;
-        match.iconName = QLatin1String(Instance::serviceName);
+        match.iconName = host->iconName();
         match.type = hit.word.toLower() == text ? ExactMatch : PossibleMatch;
         match.relevance = 1.0 - 0.05 * double(matches.size());
         match.properties.insert(QStringLiteral("subtext"), hitDescription(hit));
@@ -281,18 +280,18 @@ QList<RemoteMatch> KRunnerProvider::Match(const QString &query)
 
 void KRunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
-    service->touch();
-    if (!actionId.isEmpty() || !service->openEntry(matchId, QString(), QVariantMap()))
+    host->touch();
+    if (!actionId.isEmpty() || !host->openEntry(matchId, QString(), QVariantMap()))
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown match"));
 }
 
 QVariantMap KRunnerProvider::Config()
 {
-    service->touch();
+    host->touch();
     return {};
 }
 
 void KRunnerProvider::Teardown()
 {
-    service->touch();
+    host->touch();
 }

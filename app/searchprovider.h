@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class DesktopService;
-
 // The desktop's search fields on the window's engine and database. Callers
 // may send anything, as often as they like: a search runs on the GUI thread,
 // so they get a share of its time and, beyond it, an empty answer.
@@ -39,6 +37,23 @@ private:
     QStringList recentOrder;
     QElapsedTimer slot;
     qint64 spentNs = 0;
+};
+
+// What the providers ask of the running window. The service implements it
+// and publishes the providers, so they know nothing of the service.
+class DesktopHost {
+public:
+    // The name of the application's icon, for KRunner's matches.
+    virtual QString iconName() const = 0;
+    // Every call from the bus: a hidden instance stays a while longer.
+    virtual void touch() = 0;
+    virtual DesktopSearch &search() = 0;
+    // Shows text's hits (when not empty); false when link names no entry.
+    virtual bool openEntry(const QString &link, const QString &text, const QVariantMap &platformData) = 0;
+    virtual void lookUp(const QString &text, const QVariantMap &platformData) = 0;
+
+protected:
+    ~DesktopHost() = default;
 };
 
 // An image as the desktop's search protocols pass icons: (iiibiiay).
@@ -83,9 +98,10 @@ class SearchProvider : public QObject, protected QDBusContext {
 
 public:
     static constexpr char objectPath[] = "/org/lexmere/Lexmere/SearchProvider";
-    static bool publish(QDBusConnection &bus, DesktopService *service);
+    // The provider lives as long as parent.
+    static bool publish(QDBusConnection &bus, DesktopHost *host, QObject *parent);
 
-    explicit SearchProvider(DesktopService *service);
+    SearchProvider(DesktopHost *host, QObject *parent);
 
 public slots:
     Q_SCRIPTABLE QStringList GetInitialResultSet(const QStringList &terms);
@@ -95,7 +111,7 @@ public slots:
     Q_SCRIPTABLE void LaunchSearch(const QStringList &terms, uint timestamp);
 
 private:
-    DesktopService *service;
+    DesktopHost *host;
 };
 
 // org.kde.krunner1, for KRunner.
@@ -105,9 +121,10 @@ class KRunnerProvider : public QObject, protected QDBusContext {
 
 public:
     static constexpr char objectPath[] = "/org/lexmere/Lexmere/Runner";
-    static bool publish(QDBusConnection &bus, DesktopService *service);
+    // The provider lives as long as parent.
+    static bool publish(QDBusConnection &bus, DesktopHost *host, QObject *parent);
 
-    explicit KRunnerProvider(DesktopService *service);
+    KRunnerProvider(DesktopHost *host, QObject *parent);
 
 public slots:
     Q_SCRIPTABLE QList<RemoteAction> Actions();
@@ -117,5 +134,5 @@ public slots:
     Q_SCRIPTABLE void Teardown();
 
 private:
-    DesktopService *service;
+    DesktopHost *host;
 };
