@@ -26,6 +26,11 @@ const char *changedSignal();
 // palettes the desktop supplies so that the stand-in can tell them apart.
 void setApplicationPalette(const QPalette &palette);
 
+// The palette of the light or dark theme, on the style's standard palette:
+// ours for dark; for light the standard one, or a fixed light one of ours
+// where the standard one is the desktop's dark palette.
+QPalette themePalette(bool dark, const QPalette &standard);
+
 // True when the palette's window colour is dark.
 bool isDarkPalette(const QPalette &palette);
 
