@@ -62,6 +62,8 @@ struct ContentCounts {
     long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
     long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
+    long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
+    long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so
 };
 
 class Collection {

@@ -175,12 +175,7 @@ QString dictionaryStyle(const QString &ipa)
 
 QString fromEspeak(const QString &ipa)
 {
-    QString out = ipa.simplified();
-    out.replace(QStringLiteral("ɜː"), QStringLiteral("ɝ"));
-    out.replace(QChar(0x0250), QChar(0x0259)); // ɐ
-    out.replace(QChar(0x1D7B), QChar(0x026A)); // ᵻ
-    out.remove(QChar(0x02D0));                 // ː
-    return dictionaryStyle(out);
+    return dictionaryStyle(generalAmerican(ipa));
 }
 
 int primaryStressSyllable(const QString &ipa)
@@ -394,6 +389,319 @@ QStringList spokenWords(const QString &headWord)
 int wordCount(const QString &ipa)
 {
     return int(ipa.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+}
+
+namespace {
+
+// The next character that is no stress mark, or a space at the end.
+QChar nextSound(const QString &ipa, qsizetype at)
+{
+    while (at < ipa.size() && isStress(ipa.at(at)))
+        ++at;
+    return at < ipa.size() ? ipa.at(at) : QChar(QLatin1Char(' '));
+}
+
+// One primary stress in a word of several syllables, none in a word of one.
+QString oneStressPerWord(const QString &word)
+{
+    std::vector<Token> t = tokens(word);
+    int vowels = 0;
+    int primaries = 0;
+    for (const Token &token : t) {
+        vowels += token.kind == Kind::Vowel ? 1 : 0;
+        primaries += token.kind == Kind::Stress && token.text.at(0) == QChar(0x02C8) ? 1 : 0;
+    }
+    if (vowels < 2) {
+        QString out = word;
+        out.remove(QChar(0x02C8));
+        out.remove(QChar(0x02CC));
+        return out;
+    }
+    if (primaries > 1) {
+        // A compound with two: the first keeps it, as the lexicon marks compounds.
+        bool seen = false;
+        for (Token &token : t) {
+            if (token.kind == Kind::Stress && token.text.at(0) == QChar(0x02C8)) {
+                if (seen)
+                    token.text = QString(QChar(0x02CC));
+                seen = true;
+            }
+        }
+    } else if (primaries == 0) {
+        // eSpeak NG's secondary marks come before its primary: the last one is the strongest.
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < qsizetype(t.size()); ++i) {
+            if (t[size_t(i)].kind == Kind::Stress)
+                last = i;
+        }
+        if (last >= 0) {
+            t[size_t(last)].text = QString(QChar(0x02C8));
+        } else {
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i].kind == Kind::Vowel) {
+                    t.insert(t.begin() + qsizetype(i), Token{Kind::Stress, QString(QChar(0x02C8))});
+                    break;
+                }
+            }
+        }
+    }
+    QString out;
+    for (const Token &token : t)
+        out += token.text;
+    return out;
+}
+
+// The sounds alone, in one notation: what two sources agree on whatever they mark.
+QString soundKey(const QString &ipa)
+{
+    QString key = comparable(generalAmerican(ipa));
+    key.replace(QChar(0x028C), QChar(0x0259)); // ʌ
+    key.replace(QChar(0x025C), QChar(0x0259)); // ɜ of ɝ
+    return key;
+}
+
+} // namespace
+
+QString generalAmerican(const QString &ipa, const QString &spelling)
+{
+    QString s;
+    for (const QChar c : ipa.simplified()) {
+        // Optional sounds are said in General American; brackets, ties and diacritics go.
+        if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('[') || c == QLatin1Char(']')
+            || c == QChar(0x203F) || c == QChar(0x02B0) || c == QChar(0x02B2) || c == QChar(0x0361)
+            || c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining)
+            continue;
+        s += c == QChar(0x02DE) ? QChar(0x0279) : c; // ˞ is an r colour
+    }
+    static const std::vector<std::pair<QString, QString>> vowels = [] {
+        std::vector<std::pair<QString, QString>> v;
+        const char *const table[][2] = {
+            {"ɜːɹ", "ɝ"}, {"ɜːr", "ɝ"}, {"ɜː", "ɝ"}, {"ɜɹ", "ɝ"}, {"ɜr", "ɝ"}, {"ɜ", "ɝ"}, {"əʊ", "oʊ"},
+            {"oː", "ɔ"}, {"ɔː", "ɔ"}, {"ɑː", "ɑ"}, {"iː", "i"}, {"uː", "u"}, {"ɪəɹ", "ɪɹ"}, {"iəɹ", "ɪɹ"},
+            {"ɛəɹ", "ɛɹ"}, {"eəɹ", "ɛɹ"}, {"ɛə", "ɛɹ"}, {"eə", "ɛɹ"}, {"ʊəɹ", "ʊɹ"},
+            {"ɔəɹ", "ɔɹ"}, {"ɔə", "ɔɹ"}, {"ʌɪ", "aɪ"}, {"ɑɪ", "aɪ"}, {"ɒɪ", "ɔɪ"},
+            {"ɑʊ", "aʊ"}, {"æʊ", "aʊ"}, {"ɛɪ", "eɪ"}, {"əɪ", "aɪ"}, {"oɪ", "ɔɪ"}, {"ɒ", "ɑ"}, {"ɐ", "ə"},
+            {"ᵻ", "ɪ"}, {"ɨ", "ɪ"}, {"ʉ", "u"}, {"ɵ", "oʊ"}, {"ɘ", "ə"}, {"ɞ", "ʌ"}, {"r", "ɹ"},
+            {"ɻ", "ɹ"}, {"ɫ", "l"}, {"ɬ", "l"}, {"g", "ɡ"}, {"ʍ", "w"}, {"ʔ", "t"}, {"ː", ""}, {"ˑ", ""}};
+        for (const auto &row : table)
+            v.emplace_back(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]));
+        return v;
+    }();
+    for (const auto &[from, to] : vowels)
+        s.replace(from, to);
+    // ɪə and ʊə at the end of a word are non-rhotic near and cure; elsewhere they may be two syllables.
+    static const QRegularExpression centring(QStringLiteral("(?<![aeoɔɑæ])([ɪʊ])ə(?=$| )"));
+    s.replace(centring, QStringLiteral("\\1ɹ"));
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < s.size() ? s.at(i + 1) : QChar();
+        if (c == QLatin1Char('e') && next != QChar(0x026A))
+            out += QChar(0x025B); // ɛ
+        else if (c == QLatin1Char('a') && next != QChar(0x026A) && next != QChar(0x028A))
+            out += QChar(0x00E6); // æ
+        else if (c == QLatin1Char('o') && next != QChar(0x028A) && next != QChar(0x026A))
+            out += QStringLiteral("oʊ");
+        else if (c == QChar(0x027E)) // a flap is the t or the d of the spelling
+            out += spelling.contains(QLatin1Char('d')) && !spelling.contains(QLatin1Char('t')) ? QLatin1Char('d')
+                                                                                            : QLatin1Char('t');
+        else if (c == QChar(0x0279) && !QString(out).remove(QLatin1Char('.')).isEmpty()
+                 && QStringLiteral("ɹɚɝ").contains(QString(out).remove(QLatin1Char('.')).back()))
+            continue; // ɹɹ, ɚɹ, ɝɹ, also over a syllable dot: one r
+        else if (c == QChar(0x0279) && !out.isEmpty() && out.back() == QChar(0x0259) && !isVowel(nextSound(s, i + 1))) {
+            out.back() = QChar(0x025A); // əɹ before a consonant is ɚ
+        } else
+            out += c;
+    }
+    QStringList words = out.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = oneStressPerWord(word);
+    QString styled = stressAtSyllableStart(words.join(QLatin1Char(' ')));
+    styled.remove(QLatin1Char('.'));
+    return styled;
+}
+
+NotationFaults notationFaults(const QString &ipa)
+{
+    NotationFaults f;
+    f.length = ipa.contains(QChar(0x02D0)) || ipa.contains(QChar(0x02D1));
+    f.doubledR = ipa.contains(QStringLiteral("ɹɹ"));
+    f.parentheses = ipa.contains(QLatin1Char('(')) || ipa.contains(QLatin1Char(')'));
+    for (qsizetype i = 0; i < ipa.size() && !f.britishVowel; ++i) {
+        const QChar c = ipa.at(i);
+        const QChar next = nextSound(ipa, i + 1);
+        // ɛə, and ɪə or ʊə that end a word: non-rhotic; ɪə before a consonant is two syllables (axial).
+        const QChar after = nextSound(ipa, i + 2);
+        const bool centring = next == QChar(0x0259) && (i == 0 || !isVowel(ipa.at(i - 1)))
+                              && (((c == QChar(0x025B) || c == QLatin1Char('e')) && after != QChar(0x0279))
+                                  || ((c == QChar(0x026A) || c == QChar(0x028A)) && after.isSpace()));
+        f.britishVowel = c == QChar(0x0252) || c == QChar(0x0250) || c == QChar(0x1D7B) || c == QChar(0x025C)
+                         || (c == QChar(0x0259) && next == QChar(0x028A)) || centring
+                         || (c == QLatin1Char('e') && next != QChar(0x026A))
+                         || (c == QLatin1Char('a') && next != QChar(0x026A) && next != QChar(0x028A));
+    }
+    for (const QString &word : ipa.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        int vowels = 0;
+        int primaries = 0;
+        for (const Token &token : tokens(word)) {
+            vowels += token.kind == Kind::Vowel ? 1 : 0;
+            primaries += token.kind == Kind::Stress && token.text.at(0) == QChar(0x02C8) ? 1 : 0;
+        }
+        f.twoPrimaries = f.twoPrimaries || primaries > 1;
+        f.noPrimary = f.noPrimary || (vowels > 1 && primaries == 0);
+    }
+    return f;
+}
+
+bool isBritish(const QString &variant)
+{
+    if (variant.startsWith(QLatin1Char('[')) || isFragment(variant))
+        return false;
+    const NotationFaults f = notationFaults(variant);
+    return f.length || (f.britishVowel && !variant.contains(QChar(0x1D7B)) && !variant.contains(QChar(0x0250)));
+}
+
+QString britishStyle(const QString &variant)
+{
+    static const QRegularExpression optional(QStringLiteral("\\([^)]*\\)"));
+    QString out = dictionaryStyle(QString(variant).remove(optional).simplified());
+    out.remove(QLatin1Char('.'));
+    return out;
+}
+
+QString withBritish(const QString &us, const QString &uk)
+{
+    if (uk.isEmpty() || us.isEmpty())
+        return us;
+    return us + QStringLiteral("/ US, /") + uk + QStringLiteral("/ UK");
+}
+
+QString americanPart(const QString &transcription)
+{
+    const qsizetype at = transcription.indexOf(QStringLiteral("/ US, /"));
+    return at < 0 ? transcription : transcription.left(at);
+}
+
+QString britishPart(const QString &transcription)
+{
+    const qsizetype at = transcription.indexOf(QStringLiteral("/ US, /"));
+    if (at < 0 || !transcription.endsWith(QStringLiteral("/ UK")))
+        return QString();
+    return transcription.mid(at + 7, transcription.size() - at - 7 - 4);
+}
+
+QStringList letterByLetter(const QString &word)
+{
+    static const char *const letters[] = {
+        "ey1", "b iy1", "s iy1", "d iy1", "iy1", "eh1 f", "jh iy1", "ey1 ch", "ay1", "jh ey1", "k ey1", "eh1 l",
+        "eh1 m", "eh1 n", "ow1", "p iy1", "k y uw1", "aa1 r", "eh1 s", "t iy1", "y uw1", "v iy1",
+        "d ah1 b ax0 l y uw0", "eh1 k s", "w ay1", "z iy1"};
+    static const char *const digits[] = {"z ih1 r ow0", "w ah1 n", "t uw1", "th r iy1", "f ao1 r",
+                                         "f ay1 v", "s ih1 k s", "s eh1 v ax0 n", "ey1 t", "n ay1 n"};
+    QStringList names;
+    for (const QChar c : word) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            names.append(QLatin1String(letters[c.unicode() - 'A']));
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            names.append(QLatin1String(digits[c.unicode() - '0']));
+        else if (c != QLatin1Char('.'))
+            return {};
+    }
+    QStringList phones;
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        for (QString phone : names.at(n).split(QLatin1Char(' '))) {
+            // Every name keeps its stress, the last one the primary.
+            if (phone.endsWith(QLatin1Char('1')) && n + 1 < names.size())
+                phone.back() = QLatin1Char('2');
+            phones.append(phone);
+        }
+    }
+    return phones;
+}
+
+namespace {
+
+QStringList belowThousand(int n)
+{
+    static const char *const ones[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                       "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                                       "seventeen", "eighteen", "nineteen"};
+    static const char *const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+    QStringList out;
+    if (n >= 100) {
+        out << QLatin1String(ones[n / 100]) << QStringLiteral("hundred");
+        n %= 100;
+    }
+    if (n >= 20) {
+        out << QLatin1String(tens[n / 10]);
+        n %= 10;
+    }
+    if (n > 0)
+        out << QLatin1String(ones[n]);
+    return out;
+}
+
+} // namespace
+
+QStringList numberWords(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^([0-9]{1,12})(st|nd|rd|th)?$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return {};
+    const qint64 n = m.captured(1).toLongLong();
+    QStringList words;
+    if (n == 0) {
+        words << QStringLiteral("zero");
+    } else if (n >= 1100 && n <= 1999 && n % 100 != 0 && m.captured(2).isEmpty()) {
+        // A year: nineteen twenty, eleven oh five.
+        words = belowThousand(int(n / 100));
+        if (n % 100 < 10)
+            words << QStringLiteral("oh");
+        words += belowThousand(int(n % 100));
+    } else {
+        static const char *const scales[] = {"", "thousand", "million", "billion"};
+        qint64 rest = n;
+        QList<QStringList> groups;
+        for (int scale = 0; rest > 0; ++scale, rest /= 1000) {
+            const int group = int(rest % 1000);
+            if (group == 0)
+                continue;
+            QStringList g = belowThousand(group);
+            if (scale > 0)
+                g << QLatin1String(scales[scale]);
+            groups.prepend(g);
+        }
+        for (const QStringList &g : groups)
+            words += g;
+    }
+    if (!m.captured(2).isEmpty()) {
+        static const QHash<QString, QString> ordinals = {
+            {"one", "first"}, {"two", "second"}, {"three", "third"}, {"five", "fifth"}, {"eight", "eighth"},
+            {"nine", "ninth"}, {"twelve", "twelfth"}};
+        QString &last = words.last();
+        if (ordinals.contains(last))
+            last = ordinals.value(last);
+        else if (last.endsWith(QLatin1Char('y')))
+            last = last.chopped(1) + QStringLiteral("ieth");
+        else
+            last += QStringLiteral("th");
+    }
+    return words;
+}
+
+QString romanOrdinal(const QString &numeral)
+{
+    static const QStringList numerals = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
+    static const QStringList ordinals = {"first", "second", "third", "fourth", "fifth", "sixth", "seventh",
+                                         "eighth", "ninth", "tenth"};
+    const qsizetype at = numerals.indexOf(numeral);
+    return at < 0 ? QString() : ordinals.at(at);
+}
+
+bool sameSounds(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && soundKey(a) == soundKey(b);
 }
 
 } // namespace Pronunciation

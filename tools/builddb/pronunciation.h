@@ -22,8 +22,8 @@ QString stressAtSyllableStart(const QString &ipa);
 // "kæt"), as dictionaries print them.
 QString dictionaryStyle(const QString &ipa);
 
-// eSpeak NG's US reading in the notation of the CMUdict transcriptions: no length
-// marks, ə for its ɐ, ɝ for its ɜː, ɪ for its ᵻ; in dictionaryStyle.
+// eSpeak NG's US reading in the notation of the CMUdict transcriptions
+// (generalAmerican: ə for its ɐ, ɝ for its ɜː, ɪ for its ᵻ); in dictionaryStyle.
 QString fromEspeak(const QString &ipa);
 
 // Index of the syllable (0-based) that carries the primary stress mark, -1 if none;
@@ -48,5 +48,51 @@ QStringList spokenWords(const QString &headWord);
 
 // Number of spoken words a transcription covers (its space-separated parts).
 int wordCount(const QString &ipa);
+
+// A transcription of eSpeak NG or FreeDict in the notation of the CMUdict ones,
+// General American: no length marks or parentheses, no British vowels (ɒ, əʊ, ɜː,
+// non-rhotic ɪə, ɛə, ʊə), no doubled ɹ, ɚ for an unstressed əɹ, t or d for a flap
+// as `spelling` has it, and exactly one primary stress in every word of more than
+// one syllable; in dictionaryStyle, without syllable dots.
+QString generalAmerican(const QString &ipa, const QString &spelling = QString());
+
+// What keeps a US transcription from the CMUdict notation, one flag each.
+struct NotationFaults {
+    bool length = false;       // ː or ˑ
+    bool britishVowel = false; // ɒ, əʊ, ɜ without r colour, ɐ, ᵻ, non-rhotic ɪə, ɛə, eə, ʊə
+    bool doubledR = false;     // ɹɹ
+    bool parentheses = false;
+    bool twoPrimaries = false; // in one word
+    bool noPrimary = false;    // a word of several syllables without one
+};
+NotationFaults notationFaults(const QString &ipa);
+
+// A FreeDict variant written in a British notation: length marks or British vowels.
+bool isBritish(const QString &variant);
+// A British variant as shown: stress at syllable starts, without dots or optional sounds.
+QString britishStyle(const QString &variant);
+
+// The US and British transcriptions as one text for the page, which writes it
+// between slashes: "wɔk/ US, /wɔːk/ UK"; the US one alone when there is no other.
+QString withBritish(const QString &us, const QString &uk);
+// The parts of such a text: the US transcription, and the British one or empty.
+QString americanPart(const QString &transcription);
+QString britishPart(const QString &transcription);
+
+// The reading of an all-capital word letter by letter, in ARPAbet, each letter
+// stressed and the last one most ("CIA": s iy2 ay2 ey1); digits are read as
+// their names. Empty when the word has other characters.
+QStringList letterByLetter(const QString &word);
+
+// A number written in digits as words: "42" gives "forty-two" split into
+// {"forty", "two"}; "1st", "22nd" and "100th" give ordinals. Empty when the text
+// is no number or has more than twelve digits.
+QStringList numberWords(const QString &text);
+// A Roman numeral (I to X) as its ordinal: "II" gives "second"; empty otherwise.
+QString romanOrdinal(const QString &numeral);
+
+// Two transcriptions with the same sounds, whatever their notation, stress and
+// syllable marks: "ˈbɝ.lɪn" and "bɚˈlɪn".
+bool sameSounds(const QString &a, const QString &b);
 
 } // namespace Pronunciation

@@ -11,12 +11,13 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 namespace {
 
-QString spoken(const QString &word)
+QString spokenRaw(const QString &word)
 {
     const QByteArray utf8 = word.toUtf8();
     const void *text = utf8.constData();
@@ -30,7 +31,25 @@ QString spoken(const QString &word)
             ipa += QLatin1Char(' ');
         ipa += QString::fromUtf8(phonemes).trimmed();
     }
-    return Pronunciation::fromEspeak(ipa);
+    return ipa;
+}
+
+QString spoken(const QString &word)
+{
+    return Pronunciation::dictionaryStyle(Pronunciation::generalAmerican(spokenRaw(word), word));
+}
+
+// A word in capitals that may be an abbreviation: two letters or more, digits and full stops.
+bool allCapitals(const QString &word)
+{
+    int letters = 0;
+    for (const QChar c : word) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            ++letters;
+        else if (!c.isDigit() && c != QLatin1Char('.'))
+            return false;
+    }
+    return letters >= 2;
 }
 
 // Lower case, without the apostrophes and full stops the lexicon leaves out.
@@ -90,9 +109,18 @@ public:
     // The transcription of a head word or form and where it came from.
     QString transcribe(const QString &headWord, TranscriptionSource *source)
     {
-        const QStringList words = Pronunciation::spokenWords(headWord);
+        QStringList words = Pronunciation::spokenWords(headWord);
         if (words.isEmpty())
             return QString();
+        // A Roman numeral before a name is its ordinal: II Kings, the second book. A
+        // lone I only where a II of the same name shows it is one (I Kings, not I Ching).
+        if (words.size() > 1) {
+            const QString ordinal = Pronunciation::romanOrdinal(words.first());
+            const QString rest = QStringList(words.mid(1)).join(QLatin1Char(' '));
+            if (!ordinal.isEmpty()
+                && (words.first() != QLatin1String("I") || m_collection.hasHeadWord(QStringLiteral("II ") + rest)))
+                words.first() = ordinal;
+        }
         if (words.size() == 1)
             return ofWord(words.first(), 2, source);
         // A phrase never shows the sound of its first word alone.
@@ -119,13 +147,26 @@ private:
         static const QHash<QString, QString> names = {
             {QStringLiteral("St."), QStringLiteral("saint")}, {QStringLiteral("Mt."), QStringLiteral("mount")},
             {QStringLiteral("Ft."), QStringLiteral("fort")}};
+        // Numbers in digits are read as words: 42, 1st, 1920.
+        const QStringList number = Pronunciation::numberWords(word);
+        if (!number.isEmpty())
+            return ofWords(number, source);
+        if (allCapitals(word)) {
+            const QString spelled = abbreviation(word);
+            if (!spelled.isEmpty()) {
+                *source = TranscriptionSource::CmuParts;
+                return spelled;
+            }
+        }
         // The lexicon has no letter case: it would read Polish and Nice as polish and
-        // nice. FreeDict's entry of the capitalised word tells the name.
+        // nice. FreeDict's entry of the capitalised word tells the name; where the
+        // lexicon has the same sounds, its own notation is shown (Berlin /bɚˈlɪn/).
         if (word != word.toLower()) {
-            const QString name = fromFreeDict(word);
+            const QString name = fromFreeDict(word, true);
             if (!name.isEmpty()) {
-                *source = TranscriptionSource::FreeDict;
-                return name;
+                const QString same = lexiconReading(word, m_collection.pronunciationVariants(word));
+                *source = same.isEmpty() ? TranscriptionSource::FreeDict : TranscriptionSource::CmuDict;
+                return same.isEmpty() ? name : same;
             }
         }
         const auto it = m_lexicon.find(cmuKey(names.value(word, word)));
@@ -187,10 +228,69 @@ private:
         return parts.join(QLatin1Char(' '));
     }
 
-    QString fromFreeDict(const QString &word)
+    // FreeDict's variant nearest to the US reading, in its notation. A British one
+    // only for a name (`britishToo`) or a word without an r: elsewhere the r it
+    // drops is better told by the other sources.
+    QString fromFreeDict(const QString &word, bool britishToo = false)
     {
-        const QStringList variants = m_collection.pronunciationVariants(word);
-        return variants.isEmpty() ? QString() : Pronunciation::chooseVariant(variants, espeak(word));
+        britishToo = britishToo || !word.contains(QLatin1Char('r'), Qt::CaseInsensitive);
+        QStringList variants = m_collection.pronunciationVariants(word);
+        QStringList american;
+        for (const QString &v : variants) {
+            if (!Pronunciation::isBritish(v) && !Pronunciation::isFragment(v))
+                american.append(v);
+        }
+        if (!britishToo)
+            variants = american;
+        else if (!american.isEmpty())
+            variants = american;
+        const QString chosen = variants.isEmpty() ? QString() : Pronunciation::chooseVariant(variants, espeak(word));
+        return chosen.isEmpty() ? chosen : Pronunciation::dictionaryStyle(Pronunciation::generalAmerican(chosen, word));
+    }
+
+    // The lexicon's reading of a word that has the sounds of one of `variants`.
+    QString lexiconReading(const QString &word, const QStringList &variants)
+    {
+        const auto it = m_lexicon.find(cmuKey(word));
+        if (it == m_lexicon.end())
+            return QString();
+        for (const Pronunciation::Phones &p : it->second) {
+            const QString ipa = fromCmu(word, p);
+            for (const QString &v : variants) {
+                if (!Pronunciation::isFragment(v) && Pronunciation::sameSounds(ipa, v))
+                    return ipa;
+            }
+        }
+        return QString();
+    }
+
+    // An abbreviation read letter by letter (CIA /ˌsiˌaɪˈeɪ/), or empty where it is
+    // read as a word: FreeDict reads it so (AIDS), or eSpeak NG does and the lexicon
+    // has it, not as the reading of a lower-case word of its own (NATO; but US, ADD).
+    QString abbreviation(const QString &word)
+    {
+        const QStringList letters = Pronunciation::letterByLetter(word);
+        if (letters.isEmpty())
+            return QString();
+        const QString spelled = Pronunciation::ipaFromArpabet(letters);
+        bool freeDictWord = false;
+        for (const QString &v : m_collection.pronunciationVariants(word)) {
+            if (Pronunciation::isFragment(v))
+                continue;
+            if (Pronunciation::sameSounds(v, spelled))
+                return spelled;
+            freeDictWord = true;
+        }
+        if (freeDictWord)
+            return QString();
+        const QString key = cmuKey(word);
+        int letterCount = 0;
+        for (const QChar c : word)
+            letterCount += c.isLetter() ? 1 : 0;
+        const bool espeakSpells = Pronunciation::sameSounds(espeak(word), spelled);
+        if (!espeakSpells && letterCount > 2 && m_lexicon.count(key) && !m_collection.hasHeadWord(key))
+            return QString();
+        return spelled;
     }
 
     // The lexicon marks every stressed syllable alike; eSpeak NG's reading tells
@@ -206,6 +306,25 @@ private:
 
     QString fromCmu(const QString &word, const Pronunciation::Phones &phones)
     {
+        // A few entries stress no syllable (legible): eSpeak NG tells which, or the first.
+        if (Pronunciation::firstStressedVowel(phones) < 0) {
+            const int guess = std::max(0, Pronunciation::primaryStressSyllable(espeak(word)));
+            Pronunciation::Phones stressed = phones;
+            int vowel = 0;
+            for (QString &phone : stressed) {
+                if (!phone.isEmpty() && phone.back().isDigit() && vowel++ == guess)
+                    phone.back() = QLatin1Char('1');
+            }
+            if (Pronunciation::firstStressedVowel(stressed) < 0) {
+                for (QString &phone : stressed) {
+                    if (!phone.isEmpty() && phone.back().isDigit()) {
+                        phone.back() = QLatin1Char('1');
+                        break;
+                    }
+                }
+            }
+            return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(stressed, primaryOf(word, stressed)));
+        }
         return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(phones, primaryOf(word, phones)));
     }
 
@@ -292,10 +411,44 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
     const Pronunciation::Composer composer(lexicon, vocabulary);
     collection.counts.composition = composer.scores();
     Transcriber transcriber(lexicon, composer, collection);
+    std::vector<std::pair<QString, TranscriptionSource>> american;
+    american.reserve(words.size());
     for (const QString &word : words) {
         TranscriptionSource source = TranscriptionSource::None;
         const QString ipa = transcriber.transcribe(word, &source);
-        collection.setTranscription(word, ipa, source);
+        american.emplace_back(ipa, source);
+    }
+    // FreeDict's British reading beside the American one: of its British variants
+    // that cover the whole head word, the nearest to eSpeak NG's British reading.
+    const bool british = espeak_SetVoiceByName("en") == EE_OK; // British English
+    auto ipa = american.begin();
+    for (const QString &word : words) {
+        QString uk;
+        QStringList variants;
+        for (const QString &v : collection.pronunciationVariants(word)) {
+            if (Pronunciation::isBritish(v) && Pronunciation::wordCount(v) == Pronunciation::spokenWords(word).size())
+                variants.append(v);
+        }
+        if (british && !variants.isEmpty() && !ipa->first.isEmpty())
+            uk = Pronunciation::britishStyle(Pronunciation::chooseVariant(variants, spokenRaw(word)));
+        collection.setTranscription(word, Pronunciation::withBritish(ipa->first, uk), ipa->second);
+        ++ipa;
+    }
+    // For the report: abbreviations that eSpeak NG spells and no source reads as a word.
+    espeak_SetVoiceByName("en-us");
+    ipa = american.begin();
+    for (const QString &word : words) {
+        const QStringList letters = allCapitals(word) ? Pronunciation::letterByLetter(word) : QStringList();
+        const QString spelled = letters.isEmpty() ? QString() : Pronunciation::ipaFromArpabet(letters);
+        const QStringList variants = collection.pronunciationVariants(word);
+        const bool readAsWord = std::any_of(variants.begin(), variants.end(), [&](const QString &v) {
+            return !Pronunciation::isFragment(v) && !Pronunciation::sameSounds(v, spelled);
+        });
+        if (!spelled.isEmpty() && !readAsWord && Pronunciation::sameSounds(spokenRaw(word), spelled)) {
+            ++collection.counts.capitals;
+            collection.counts.capitalsAsWords += Pronunciation::sameSounds(ipa->first, spelled) ? 0 : 1;
+        }
+        ++ipa;
     }
     espeak_Terminate();
 
@@ -420,6 +573,36 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
     const auto count = [](long long part, long long whole) {
         return QStringLiteral("%1 of %2 (%3)").arg(part).arg(whole).arg(percent(part, whole));
     };
+    // The notation of every US transcription of an English head word or form.
+    long long faults[6] = {};
+    long long britishGiven = 0;
+    long long britishShown = 0;
+    long long checked = 0;
+    std::set<QString> english;
+    for (const int d : {1, 5}) {
+        for (const auto &[word, article] : collection.articles(d)) {
+            if (!article.groups.isEmpty())
+                english.insert(word);
+        }
+    }
+    for (const auto &[form, bases] : collection.forms())
+        english.insert(form);
+    for (const QString &word : english) {
+        const QString t = collection.transcription(word);
+        if (t.isEmpty() || collection.transcriptionSource(word) == TranscriptionSource::SourceStress)
+            continue;
+        ++checked;
+        const Pronunciation::NotationFaults f = Pronunciation::notationFaults(Pronunciation::americanPart(t));
+        const bool flags[6] = {f.length, f.britishVowel, f.doubledR, f.twoPrimaries, f.noPrimary, f.parentheses};
+        for (int i = 0; i < 6; ++i)
+            faults[i] += flags[i] ? 1 : 0;
+        const QStringList variants = collection.pronunciationVariants(word);
+        const bool given = std::any_of(variants.begin(), variants.end(), [&](const QString &v) {
+            return Pronunciation::isBritish(v) && Pronunciation::wordCount(v) == Pronunciation::spokenWords(word).size();
+        });
+        britishGiven += given ? 1 : 0;
+        britishShown += given && !Pronunciation::britishPart(t).isEmpty() ? 1 : 0;
+    }
     return ReportBlock{
         QStringLiteral("Transcriptions"),
         {
@@ -441,6 +624,24 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
              QString()},
             {QStringLiteral("fragments or of the first word only"), QString::number(all.broken), QStringLiteral("0")},
             compositionLine(collection.counts.composition),
+            {QStringLiteral("all-capital head words read as the lower-case word"),
+             QStringLiteral("%1 of the %2 that eSpeak NG spells and no source reads as a word")
+                 .arg(collection.counts.capitalsAsWords)
+                 .arg(collection.counts.capitals),
+             QStringLiteral("0")},
+            {QStringLiteral("US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word "
+                            "of several syllables, parentheses"),
+             QStringLiteral("%1 / %2 / %3 / %4 / %5 / %6 of %7")
+                 .arg(faults[0])
+                 .arg(faults[1])
+                 .arg(faults[2])
+                 .arg(faults[3])
+                 .arg(faults[4])
+                 .arg(faults[5])
+                 .arg(checked),
+             QStringLiteral("0 each")},
+            {QStringLiteral("British transcriptions shown where FreeDict gives one"), count(britishShown, britishGiven),
+             QStringLiteral("all")},
             {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
              QStringLiteral("100%")},
         }};
