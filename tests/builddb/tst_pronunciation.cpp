@@ -28,6 +28,13 @@ private slots:
     void composedOfParts_data();
     void composedOfParts();
     void compositionRulesMeasured();
+    void generalAmericanNotation_data();
+    void generalAmericanNotation();
+    void notationFaultsFound_data();
+    void notationFaultsFound();
+    void readAsLettersAndNumbers_data();
+    void readAsLettersAndNumbers();
+    void britishBesideAmerican();
 };
 
 namespace {
@@ -156,9 +163,9 @@ void TestPronunciation::espeakNotation_data()
 {
     QTest::addColumn<QString>("espeak");
     QTest::addColumn<QString>("ipa");
-    QTest::newRow("marks, length, reduced vowel") << "dɜːmɐtˈaɪɾɪs" << "dɝməˈtaɪɾɪs";
+    QTest::newRow("marks, length, reduced vowel, flap") << "dɜːmɐtˈaɪɾɪs" << "dɝməˈtaɪtɪs";
     QTest::newRow("one syllable") << "ɡɹˈiːn" << "ɡɹin";
-    QTest::newRow("phrase") << "ɹˈɪɹ ˈædmɜːɹəl" << "ɹɪɹ ˈædmɝɹəl";
+    QTest::newRow("phrase") << "ɹˈɪɹ ˈædmɜːɹəl" << "ɹɪɹ ˈædmɝəl";
     QTest::newRow("ᵻ") << "ɹˈɛdᵻd" << "ˈɹɛdɪd";
 }
 
@@ -303,6 +310,132 @@ void TestPronunciation::compositionRulesMeasured()
     QCOMPARE(withPrimary(afternoon, 2).join(QLatin1Char(' ')), QStringLiteral("ae2 f t er0 n uw1 n"));
     QCOMPARE(ipaFromArpabet(withPrimary(afternoon, 2)), QStringLiteral("ˌæftɚˈnun"));
     QCOMPARE(firstStressedVowel(afternoon, 1), 2);
+}
+
+void TestPronunciation::generalAmericanNotation_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<QString>("ipa");
+    QTest::newRow("length marks, optional r") << "ˈwɔːtə(ɹ)" << "water" << "ˈwɔtɚ";
+    QTest::newRow("British vowels") << "ˈpəʊlɪʃ" << "" << "ˈpoʊlɪʃ";
+    QTest::newRow("ɒ") << "ˈhɒbɪt" << "" << "ˈhɑbɪt";
+    QTest::newRow("non-rhotic near and dots") << "ˈzɪə.ɹəʊ" << "" << "ˈzɪɹoʊ";
+    QTest::newRow("r over a syllable dot once") << "hʌŋˈɡɛə.ɹi.ən" << "" << "hʌŋˈɡɛɹiən";
+    QTest::newRow("doubled r") << "ˈhʌɹɹi" << "" << "ˈhʌɹi";
+    QTest::newRow("flap of a t") << "nˈeɪɾoʊ" << "NATO" << "ˈneɪtoʊ";
+    QTest::newRow("flap of a d") << "bˈɑːɾi" << "body" << "ˈbɑdi";
+    QTest::newRow("eSpeak's r-coloured o") << "fˈoːɹɾi" << "forty" << "ˈfɔɹti";
+    QTest::newRow("two primaries: the first") << "ˈwʌnˈhʌndɹɪd" << "" << "ˈwʌnˌhʌndɹɪd";
+    QTest::newRow("secondaries only: the last") << "sˌiːˌaɪˌeɪ" << "" << "ˌsiˌaɪˈeɪ";
+    QTest::newRow("no mark at all") << "lɛdʒəbəl" << "" << "ˈlɛdʒəbəl";
+    QTest::newRow("one syllable, no mark") << "ˈkɑː" << "" << "kɑ";
+    QTest::newRow("two syllables of ɪə stay") << "ˈæksɪəl" << "" << "ˈæksɪəl";
+    QTest::newRow("phonetic brackets and aspiration") << "[kʰæt]" << "" << "kæt";
+}
+
+void TestPronunciation::generalAmericanNotation()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, spelling);
+    QFETCH(QString, ipa);
+    const QString american = generalAmerican(source, spelling);
+    QCOMPARE(american, ipa);
+    const NotationFaults f = notationFaults(american);
+    QVERIFY(!f.length && !f.britishVowel && !f.doubledR && !f.parentheses && !f.twoPrimaries && !f.noPrimary);
+}
+
+void TestPronunciation::notationFaultsFound_data()
+{
+    QTest::addColumn<QString>("ipa");
+    QTest::addColumn<QString>("faults");
+    QTest::newRow("CMUdict's own") << "ˈdɪkʃəˌnɛɹi" << "";
+    QTest::newRow("diphthong before ə is no British vowel") << "əˈlaɪəns" << "";
+    QTest::newRow("length") << "wɔːk" << "length";
+    QTest::newRow("British vowel") << "ˈhɒbɪt" << "british";
+    QTest::newRow("non-rhotic square") << "ˈvɛə" << "british";
+    QTest::newRow("doubled r") << "ˈhʌŋɡɛɹɹiən" << "r";
+    QTest::newRow("parentheses") << "ˈwɔtə(ɹ)" << "parentheses";
+    QTest::newRow("two primaries in a word") << "ˈwʌnˈhʌndɹɪd" << "two";
+    QTest::newRow("none on two syllables") << "lɛdʒəbəl" << "none";
+    QTest::newRow("each word its own") << "ˈfɔɹti tu" << "";
+}
+
+void TestPronunciation::notationFaultsFound()
+{
+    QFETCH(QString, ipa);
+    QFETCH(QString, faults);
+    const NotationFaults f = notationFaults(ipa);
+    QStringList found;
+    if (f.length)
+        found << "length";
+    if (f.britishVowel)
+        found << "british";
+    if (f.doubledR)
+        found << "r";
+    if (f.parentheses)
+        found << "parentheses";
+    if (f.twoPrimaries)
+        found << "two";
+    if (f.noPrimary)
+        found << "none";
+    QCOMPARE(found.join(QLatin1Char(' ')), faults);
+}
+
+void TestPronunciation::readAsLettersAndNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    // Letter names, the last most stressed.
+    QTest::newRow("CIA") << "CIA" << "ˌsiˌaɪˈeɪ";
+    QTest::newRow("with full stops") << "U.S." << "ˌjuˈɛs";
+    QTest::newRow("W, stressed on its first syllable") << "WW" << "ˌdʌbəljuˈdʌbəlju";
+    QTest::newRow("not letters alone") << "AT&T" << "";
+    // Numbers as words.
+    QTest::newRow("cardinal") << "42" << "forty two";
+    QTest::newRow("hundreds") << "105" << "one hundred five";
+    QTest::newRow("thousands") << "2001" << "two thousand one";
+    QTest::newRow("a year") << "1920" << "nineteen twenty";
+    QTest::newRow("ordinal") << "22nd" << "twenty second";
+    QTest::newRow("ordinal in -ieth") << "40th" << "fortieth";
+    QTest::newRow("zero") << "0" << "zero";
+    QTest::newRow("no number") << "4x4" << "";
+    QTest::newRow("Roman ordinal") << "II" << "second";
+    QTest::newRow("no Roman numeral") << "IIII" << "";
+}
+
+void TestPronunciation::readAsLettersAndNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    QString got;
+    if (text.front().isDigit())
+        got = numberWords(text).join(QLatin1Char(' '));
+    else if (text.startsWith(QLatin1String("II")))
+        got = romanOrdinal(text);
+    else
+        got = ipaFromArpabet(letterByLetter(text));
+    QCOMPARE(got, reading);
+}
+
+void TestPronunciation::britishBesideAmerican()
+{
+    // FreeDict's RP variants, not its General American or phonetic ones.
+    QVERIFY(isBritish(QStringLiteral("wɔːk")));
+    QVERIFY(isBritish(QStringLiteral("ˈhɒbɪt")));
+    QVERIFY(!isBritish(QStringLiteral("ˈwɔtəɹ")));
+    QVERIFY(!isBritish(QStringLiteral("[ˈwɔːɾɚ]")));
+    QVERIFY(!isBritish(QStringLiteral("-sɑːnt")));
+    QCOMPARE(britishStyle(QStringLiteral("ˈwɔː.tə(ɹ)")), QStringLiteral("ˈwɔːtə"));
+    const QString both = withBritish(QStringLiteral("wɔk"), QStringLiteral("wɔːk"));
+    QCOMPARE(both, QStringLiteral("wɔk/ US, /wɔːk/ UK"));
+    QCOMPARE(americanPart(both), QStringLiteral("wɔk"));
+    QCOMPARE(britishPart(both), QStringLiteral("wɔːk"));
+    QCOMPARE(withBritish(QStringLiteral("kæt"), QString()), QStringLiteral("kæt"));
+    QCOMPARE(britishPart(QStringLiteral("kæt")), QString());
+    // A name in two notations is one reading; another vowel is another.
+    QVERIFY(sameSounds(QStringLiteral("ˈbɝ.lɪn"), QStringLiteral("bɚˈlɪn")));
+    QVERIFY(!sameSounds(QStringLiteral("nis"), QStringLiteral("naɪs")));
 }
 
 QTEST_GUILESS_MAIN(TestPronunciation)

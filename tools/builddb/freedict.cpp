@@ -49,19 +49,91 @@ QString withoutWikiLinks(const QString &text)
     return text.contains(QStringLiteral("[[")) ? QString(text).replace(wikiLink, QStringLiteral("\\1")) : text;
 }
 
+bool isBulgarianVowel(QChar c)
+{
+    return QStringLiteral("аеиоуъюяѐѝАЕИОУЪЮЯ").contains(c);
+}
+
+// FreeDict's stress marks as one mark: an acute on a vowel. A grave stands for
+// the same stress (бъ̀ркам), except on the one-letter pronoun ѝ; a mark on a
+// consonant (журн́ал) goes to the vowel after it, or before it, or is dropped.
+QString mendedStress(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c != QChar(0x0301) && c != QChar(0x0300)) {
+            out += c;
+            continue;
+        }
+        const bool lone = !out.isEmpty() && (out.size() < 2 || !out.at(out.size() - 2).isLetter())
+                          && (i + 1 >= text.size() || !text.at(i + 1).isLetter());
+        if (c == QChar(0x0300) && lone) {
+            out += c;
+            continue;
+        }
+        if (!out.isEmpty() && isBulgarianVowel(out.back())) {
+            out += QChar(0x0301);
+            continue;
+        }
+        // The vowel after, within the word; its own mark, if it has one, stays single.
+        qsizetype next = i + 1;
+        while (next < text.size() && text.at(next).isLetter() && !isBulgarianVowel(text.at(next)))
+            ++next;
+        if (next < text.size() && isBulgarianVowel(text.at(next))) {
+            out += text.mid(i + 1, next - i);
+            if (next + 1 >= text.size() || (text.at(next + 1) != QChar(0x0301) && text.at(next + 1) != QChar(0x0300)))
+                out += QChar(0x0301);
+            i = next;
+            continue;
+        }
+        qsizetype previous = out.size() - 1;
+        while (previous >= 0 && out.at(previous).isLetter() && !isBulgarianVowel(out.at(previous)))
+            --previous;
+        if (previous >= 0 && isBulgarianVowel(out.at(previous)))
+            out.insert(previous + 1, QChar(0x0301));
+    }
+    out.replace(QStringLiteral("\u0301\u0301"), QStringLiteral("\u0301"));
+    return out;
+}
+
+// Of a word written with and without its stress ("април, апри́л"), the stressed one.
 QStringList translationItems(const QString &line)
 {
     QStringList items;
     QStringList seen;
     for (const QString &part : withoutWikiLinks(line).split(QLatin1Char(','))) {
-        const QString item = Text::oneLine(part);
+        const QString item = mendedStress(Text::oneLine(part));
         const QString bare = Text::withoutStress(item);
-        if (item.isEmpty() || seen.contains(bare))
+        if (item.isEmpty())
             continue;
+        const qsizetype at = seen.indexOf(bare);
+        if (at >= 0) {
+            if (items.at(at) == bare && item != bare)
+                items[at] = item;
+            continue;
+        }
         seen.append(bare);
         items.append(item);
     }
     return items;
+}
+
+// A translation whose stress the project has reviewed: the reviewed spelling, for
+// a homograph the one of the English word's sense.
+QString reviewedItem(const QString &item, const QString &english)
+{
+    static const auto reviewed = SourceFiles::reviewedStress();
+    const auto it = reviewed.find(Text::withoutStress(item));
+    if (it == reviewed.end() || item == Text::withoutStress(item))
+        return item;
+    if (it->second.size() == 1)
+        return it->second.first().first;
+    for (const auto &[spelling, sense] : it->second) {
+        if (sense.compare(english, Qt::CaseInsensitive) == 0)
+            return spelling;
+    }
+    return item;
 }
 
 bool hasLatinLetter(const QString &text)
@@ -206,7 +278,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         Article &english = collection.article(1, word);
         for (qsizetype s = 0; s < senses.size(); ++s) {
             const RawSense &sense = senses.at(s);
-            const QStringList items = translationItems(sense.translations);
+            QStringList items = translationItems(sense.translations);
+            for (QString &item : items)
+                item = reviewedItem(item, word);
             if (items.isEmpty())
                 continue;
             const QString gloss = Text::withoutStraightQuotes(withoutWikiLinks(sense.glosses.join(QStringLiteral("; "))));

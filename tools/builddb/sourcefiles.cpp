@@ -109,6 +109,22 @@ QStringList commonEnglishWords()
     return words;
 }
 
+std::map<QString, QList<QPair<QString, QString>>> reviewedStress()
+{
+    QFile file(QStringLiteral(":/builddb/bulgarian-stress.txt"));
+    std::map<QString, QList<QPair<QString, QString>>> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString &line : lines(file.readAll())) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 2)
+            out[fields.at(0).trimmed()].append({fields.at(1).trimmed(), fields.value(2).trimmed()});
+    }
+    return out;
+}
+
 } // namespace SourceFiles
 
 QStringList missingSources(const SourcePaths &paths)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 // Where each source is read from; the defaults are where Debian installs them.
@@ -72,4 +73,10 @@ bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
 
 // The 300 most common English words, commonest first, as compiled into the builder.
 QStringList commonEnglishWords();
+
+// The project's reviewed stresses of Bulgarian head words that FreeDict
+// contradicts itself on, as compiled into the builder: per word, each stressed
+// spelling with the English word it translates where the word is a homograph
+// (имам: има́м "have", и́мам "imam"), else with an empty one.
+std::map<QString, QList<QPair<QString, QString>>> reviewedStress();
 } // namespace SourceFiles

@@ -237,7 +237,7 @@ private:
         QStringList variants = m_collection.pronunciationVariants(word);
         QStringList american;
         for (const QString &v : variants) {
-            if (!Pronunciation::isBritish(v) && !Pronunciation::isFragment(v))
+            if (!Pronunciation::isBritish(v) && !Pronunciation::isFragment(QString(v).remove(QLatin1Char('[')).remove(QLatin1Char(']'))))
                 american.append(v);
         }
         if (!britishToo)
@@ -453,8 +453,20 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
     espeak_Terminate();
 
     // Bulgarian head words: the spelling with FreeDict's stress mark.
-    for (const auto &[word, spellings] : collection.stressedSpellings())
-        collection.setTranscription(word, spellings.join(QStringLiteral(", ")), TranscriptionSource::SourceStress);
+    // One stress each; where FreeDict contradicts itself, the project's reviewed
+    // one, or for a homograph each stress with the English word of its sense.
+    const auto reviewed = SourceFiles::reviewedStress();
+    for (const auto &[word, spellings] : collection.stressedSpellings()) {
+        const auto it = reviewed.find(word);
+        QStringList shown;
+        if (it != reviewed.end()) {
+            for (const auto &[spelling, sense] : it->second)
+                shown.append(sense.isEmpty() ? spelling : QStringLiteral("%1 (%2)").arg(spelling, sense));
+        } else {
+            shown.append(spellings.first());
+        }
+        collection.setTranscription(word, shown.join(QStringLiteral(", ")), TranscriptionSource::SourceStress);
+    }
     collection.stats.push_back(stats);
     return true;
 }
@@ -563,12 +575,22 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
     const Coverage wordNet = coverage(collection, {5});
     long long stressed = 0;
     long long shown = 0;
+    long long competing = 0;
+    long long homographs = 0;
+    long long onConsonant = 0;
+    const auto reviewed = SourceFiles::reviewedStress();
     for (const auto &[word, spellings] : collection.stressedSpellings()) {
         if (!collection.articles(2).count(word))
             continue;
         ++stressed;
         const QString t = collection.transcription(word);
         shown += t.contains(QChar(0x0301)) || t.contains(QChar(0x0300)) ? 1 : 0;
+        const auto it = reviewed.find(word);
+        const bool homograph = it != reviewed.end() && it->second.size() > 1;
+        homographs += homograph ? 1 : 0;
+        competing += !homograph && t.contains(QLatin1Char(',')) ? 1 : 0;
+        static const QRegularExpression consonantMark(QStringLiteral("[^аеиоуъюяѐѝАЕИОУЪЮЯ][\\x{0301}\\x{0300}]"));
+        onConsonant += t.contains(consonantMark) ? 1 : 0;
     }
     const auto count = [](long long part, long long whole) {
         return QStringLiteral("%1 of %2 (%3)").arg(part).arg(whole).arg(percent(part, whole));
@@ -644,6 +666,9 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
              QStringLiteral("all")},
             {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
              QStringLiteral("100%")},
+            {QStringLiteral("... with two stresses, homographs apart; a mark on a consonant"),
+             QStringLiteral("%1; %2 (%3 homographs, each stress with its sense)").arg(competing).arg(onConsonant).arg(homographs),
+             QStringLiteral("0; 0")},
         }};
 }
 
