@@ -194,6 +194,23 @@ void TestBuildDb::initTestCase()
         "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
         // Wiki links left in a translation.
         "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
+        // Bulgarian stress: a pair with and without it, a mark on a consonant, both
+        // marks for one stress, and homographs that FreeDict stresses alike.
+        "April /ˈeɪpɹɪl/ <n>\nаприл, апри́л\nfourth month\n",
+        "magazine //ˌmæɡəˈzin// <n>\nжурн́ал\nperiodical\n",
+        "stir <v>\nбъ̀ркам\nto mix\n",
+        "mix <v>\nбъ́ркам\nto combine\n",
+        "car //kɑɹ// //kɑː// <n>\nко́ла\nmotor vehicle\n",
+        "cola /ˈkoʊlə/ <n>\nко́ла\nsoft drink\n",
+        "imam <n>\nи́мам\nMuslim leader\n",
+        // Abbreviations, numerals, a name in another notation, a British reading.
+        "CIA <pn>\nЦРУ\nintelligence agency\n",
+        "US <pn>\nСАЩ\nUnited States\n",
+        "NATO //ˈneɪ.toʊ// //ˈneɪ.təʊ// <pn>\nНАТО\nmilitary alliance\n",
+        "II Kings <pn>\nВтора книга на царете\nbook of the Bible\n",
+        "42 <numeral>\nзнак\nforty-two\n",
+        "Berlin //ˈbɝ.lɪn// //bɜːˈlɪn// <pn>\nБерлин\ncapital of Germany\n",
+        "walk //wɔːk// <v>\nвървя\nto move on the feet\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -362,6 +379,15 @@ void TestBuildDb::initTestCase()
                                       "(\"louis\" nil (((l uw) 1) ((ih s) 0)))\n"
                                       "(\"polish\" v (((p aa) 1) ((l ih sh) 0)))\n"
                                       "(\"rear\" nil (((r ih r) 1)))\n"
+                                      "(\"berlin\" nil (((b er) 0) ((l ih n) 1)))\n"
+                                      "(\"cia\" nil (((s iy) 1) ((ax) 0)))\n"
+                                      "(\"forty\" nil (((f ao r) 1) ((t iy) 0)))\n"
+                                      "(\"kings\" nil (((k ih ng z) 1)))\n"
+                                      "(\"nato\" nil (((n ey) 1) ((t ow) 0)))\n"
+                                      "(\"second\" nil (((s eh) 1) ((k ax n d) 0)))\n"
+                                      "(\"two\" nil (((t uw) 1)))\n"
+                                      "(\"us\" nil (((ah s) 1)))\n"
+                                      "(\"walk\" nil (((w ao k) 1)))\n"
                                       "not a lexicon entry\n"));
 
     m_database = d + "/content-all.db";
@@ -645,6 +671,11 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
     QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
     QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";
+    // The stress of the translation's own sense, from the project's reviewed list.
+    QTest::newRow("homograph's stress, car") << "car" << 0 << "кола́ (motor vehicle)";
+    QTest::newRow("homograph's stress, cola") << "cola" << 0 << "ко́ла (soft drink)";
+    QTest::newRow("stressed spelling of a pair") << "April" << 0 << "апри́л (fourth month)";
+    QTest::newRow("mark moved off a consonant") << "magazine" << 0 << "журна́л (periodical)";
     QTest::newRow("long gloss after") << "cat" << 0 << "котара́к (male cat of some length beyond a qualifier)";
     QTest::newRow("proverb") << "a penny" << 0 << "<span class=\"pos\">(proverb) </span>спестената стотинка (thrift pays)";
     QTest::newRow("proverb on the Bulgarian side") << "спестената" << 2
@@ -666,21 +697,36 @@ void TestBuildDb::transcriptions_data()
     QTest::addColumn<int>("dictionary");
     QTest::addColumn<QString>("transcription");
     // CMUdict before FreeDict, whose first variant here is a regional one.
-    QTest::newRow("CMUdict, one syllable unmarked") << "cat" << 1 << "kæt";
-    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "ˈæksɛnt, ækˈsɛnt";
+    QTest::newRow("CMUdict, one syllable unmarked; FreeDict's RP") << "cat" << 1 << "kæt/ US, /kat/ UK";
+    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "ˈæksɛnt, ækˈsɛnt/ US, /ˈaksənt/ UK";
     // FreeDict's General American or RP variant, never a fragment.
-    QTest::newRow("FreeDict variant") << "bread" << 1 << "bɹɛd";
+    QTest::newRow("FreeDict variant, the other British") << "bread" << 1 << "bɹɛd/ US, /bɹeːd/ UK";
     QTest::newRow("FreeDict without fragment") << "tawny" << 1 << "ˈtɔni";
     // Every word of a phrase, not FreeDict's first word only.
-    QTest::newRow("phrase from CMUdict") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl";
+    QTest::newRow("phrase from CMUdict, FreeDict's British") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
     QTest::newRow("Roman numeral not read") << "Louis VIII" << 1 << "ˈluɪs";
     // The lexicon has no letter case; FreeDict's capitalised entry is the name's.
-    QTest::newRow("name, not the common word") << "Polish" << 1 << "ˈpoʊlɪʃ";
+    QTest::newRow("name, not the common word") << "Polish" << 1 << "ˈpoʊlɪʃ/ US, /ˈpəʊlɪʃ/ UK";
+    // The lexicon's notation where FreeDict has the same sounds; the British one beside it.
+    QTest::newRow("name in the lexicon's notation") << "Berlin" << 1 << "bɚˈlɪn/ US, /bɜːˈlɪn/ UK";
+    QTest::newRow("British beside American") << "walk" << 1 << "wɔk/ US, /wɔːk/ UK";
+    QTest::newRow("British-only variant is not the US one") << "car" << 1 << "kɑɹ/ US, /kɑː/ UK";
+    // Letter by letter, though the lexicon has the lower-case spelling; a word where it reads one.
+    QTest::newRow("abbreviation spelled") << "CIA" << 1 << "ˌsiˌaɪˈeɪ";
+    QTest::newRow("abbreviation of a word's spelling") << "US" << 1 << "ˌjuˈɛs";
+    QTest::newRow("abbreviation read as a word") << "NATO" << 1 << "ˈneɪtoʊ/ US, /ˈneɪtəʊ/ UK";
+    QTest::newRow("Roman numeral first: an ordinal") << "II Kings" << 1 << "ˈsɛkənd kɪŋz";
+    QTest::newRow("digits as a number") << "42" << 1 << "ˈfɔɹti tu";
     // eSpeak NG where neither has the word, its mark moved to the syllable start.
     QTest::newRow("eSpeak NG") << "encamp" << 5 << "ɛŋˈkæmp";
     // The stressed spelling of a Bulgarian head word that is found without it.
     QTest::newRow("Bulgarian stress") << "котка" << 2 << "ко́тка";
     QTest::newRow("Bulgarian stress, last syllable") << "котарак" << 2 << "котара́к";
+    QTest::newRow("Bulgarian stressed spelling of a pair") << "април" << 2 << "апри́л";
+    QTest::newRow("Bulgarian mark off a consonant") << "журнал" << 2 << "журна́л";
+    QTest::newRow("Bulgarian grave is the acute") << "бъркам" << 2 << "бъ́ркам";
+    QTest::newRow("Bulgarian homograph, FreeDict's majority overruled") << "кола" << 2 << "кола́ (car), ко́ла (cola)";
+    QTest::newRow("Bulgarian homograph") << "имам" << 2 << "има́м (have), и́мам (imam)";
 }
 
 void TestBuildDb::transcriptions()
@@ -811,6 +857,10 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "4, 1";
     QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "2";
     QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";
+    QTest::newRow("abbreviations") << "all-capital head words read as the lower-case word" << "0 of the 2 that eSpeak NG spells";
+    QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
+    QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
+    QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs";
 }
 
 void TestBuildDb::contentReport()
