@@ -489,9 +489,6 @@ QString generalAmerican(const QString &ipa, const QString &spelling)
     }();
     for (const auto &[from, to] : vowels)
         s.replace(from, to);
-    // ɪə and ʊə at the end of a word are non-rhotic near and cure; elsewhere they may be two syllables.
-    static const QRegularExpression centring(QStringLiteral("(?<![aeoɔɑæ])([ɪʊ])ə(?=$| )"));
-    s.replace(centring, QStringLiteral("\\1ɹ"));
     QString out;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
@@ -530,11 +527,10 @@ NotationFaults notationFaults(const QString &ipa)
     for (qsizetype i = 0; i < ipa.size() && !f.britishVowel; ++i) {
         const QChar c = ipa.at(i);
         const QChar next = nextSound(ipa, i + 1);
-        // ɛə, and ɪə or ʊə that end a word: non-rhotic; ɪə before a consonant is two syllables (axial).
-        const QChar after = nextSound(ipa, i + 2);
+        // A non-rhotic ɛə; ɪə and ʊə may be two syllables, as the lexicon writes
+        // camellia and Joshua, so they tell no accent.
         const bool centring = next == QChar(0x0259) && (i == 0 || !isVowel(ipa.at(i - 1)))
-                              && (((c == QChar(0x025B) || c == QLatin1Char('e')) && after != QChar(0x0279))
-                                  || ((c == QChar(0x026A) || c == QChar(0x028A)) && after.isSpace()));
+                              && (c == QChar(0x025B) || c == QLatin1Char('e')) && nextSound(ipa, i + 2) != QChar(0x0279);
         f.britishVowel = c == QChar(0x0252) || c == QChar(0x0250) || c == QChar(0x1D7B) || c == QChar(0x025C)
                          || (c == QChar(0x0259) && next == QChar(0x028A)) || centring
                          || (c == QLatin1Char('e') && next != QChar(0x026A))

@@ -51,7 +51,7 @@ int wordCount(const QString &ipa);
 
 // A transcription of eSpeak NG or FreeDict in the notation of the CMUdict ones,
 // General American: no length marks or parentheses, no British vowels (ɒ, əʊ, ɜː,
-// non-rhotic ɪə, ɛə, ʊə), no doubled ɹ, ɚ for an unstressed əɹ, t or d for a flap
+// non-rhotic ɛə, and ɪə or ʊə before an ɹ), no doubled ɹ, ɚ for an unstressed əɹ, t or d for a flap
 // as `spelling` has it, and exactly one primary stress in every word of more than
 // one syllable; in dictionaryStyle, without syllable dots.
 QString generalAmerican(const QString &ipa, const QString &spelling = QString());
@@ -59,7 +59,7 @@ QString generalAmerican(const QString &ipa, const QString &spelling = QString())
 // What keeps a US transcription from the CMUdict notation, one flag each.
 struct NotationFaults {
     bool length = false;       // ː or ˑ
-    bool britishVowel = false; // ɒ, əʊ, ɜ without r colour, ɐ, ᵻ, non-rhotic ɪə, ɛə, eə, ʊə
+    bool britishVowel = false; // ɒ, əʊ, ɜ without r colour, ɐ, ᵻ, a and e alone, non-rhotic ɛə
     bool doubledR = false;     // ɹɹ
     bool parentheses = false;
     bool twoPrimaries = false; // in one word

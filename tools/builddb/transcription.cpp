@@ -304,27 +304,30 @@ private:
         return guess >= 0 && Pronunciation::firstStressedVowel(phones, guess) == guess ? guess : first;
     }
 
-    QString fromCmu(const QString &word, const Pronunciation::Phones &phones)
+    // A few entries stress no syllable (legible, err): eSpeak NG tells which, or the first.
+    Pronunciation::Phones stressedSomewhere(const QString &word, const Pronunciation::Phones &phones)
     {
-        // A few entries stress no syllable (legible): eSpeak NG tells which, or the first.
-        if (Pronunciation::firstStressedVowel(phones) < 0) {
-            const int guess = std::max(0, Pronunciation::primaryStressSyllable(espeak(word)));
-            Pronunciation::Phones stressed = phones;
-            int vowel = 0;
+        const int guess = std::max(0, Pronunciation::primaryStressSyllable(espeak(word)));
+        Pronunciation::Phones stressed = phones;
+        int vowel = 0;
+        for (QString &phone : stressed) {
+            if (!phone.isEmpty() && phone.back().isDigit() && vowel++ == guess)
+                phone.back() = QLatin1Char('1');
+        }
+        if (Pronunciation::firstStressedVowel(stressed) < 0) {
             for (QString &phone : stressed) {
-                if (!phone.isEmpty() && phone.back().isDigit() && vowel++ == guess)
+                if (!phone.isEmpty() && phone.back().isDigit()) {
                     phone.back() = QLatin1Char('1');
-            }
-            if (Pronunciation::firstStressedVowel(stressed) < 0) {
-                for (QString &phone : stressed) {
-                    if (!phone.isEmpty() && phone.back().isDigit()) {
-                        phone.back() = QLatin1Char('1');
-                        break;
-                    }
+                    break;
                 }
             }
-            return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(stressed, primaryOf(word, stressed)));
         }
+        return stressed;
+    }
+
+    QString fromCmu(const QString &word, const Pronunciation::Phones &cmu)
+    {
+        const Pronunciation::Phones phones = Pronunciation::firstStressedVowel(cmu) < 0 ? stressedSomewhere(word, cmu) : cmu;
         return Pronunciation::ipaFromArpabet(Pronunciation::withPrimary(phones, primaryOf(word, phones)));
     }
 
@@ -345,7 +348,8 @@ private:
             primary = Pronunciation::firstStressedVowel(c.phones, c.anchorVowel);
         if (primary < 0)
             primary = Pronunciation::firstStressedVowel(c.phones);
-        Pronunciation::Phones phones = Pronunciation::withPrimary(c.phones, primary);
+        Pronunciation::Phones phones = primary < 0 ? stressedSomewhere(word, c.phones)
+                                                   : Pronunciation::withPrimary(c.phones, primary);
         if (c.boundary > 0 && c.boundary < phones.size())
             phones.insert(c.boundary, QStringLiteral("."));
         return Pronunciation::ipaFromArpabet(phones);
