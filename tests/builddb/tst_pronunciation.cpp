@@ -390,6 +390,7 @@ void TestPronunciation::readAsLettersAndNumbers_data()
     QTest::newRow("CIA") << "CIA" << "ˌsiˌaɪˈeɪ";
     QTest::newRow("with full stops") << "U.S." << "ˌjuˈɛs";
     QTest::newRow("W, stressed on its first syllable") << "WW" << "ˌdʌbəljuˈdʌbəlju";
+    QTest::newRow("no syllable across two names") << "DRMS" << "ˌdiˌɑɹˌɛmˈɛs";
     QTest::newRow("not letters alone") << "AT&T" << "";
     // Numbers as words.
     QTest::newRow("cardinal") << "42" << "forty two";

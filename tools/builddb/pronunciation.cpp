@@ -605,6 +605,9 @@ QStringList letterByLetter(const QString &word)
     }
     QStringList phones;
     for (qsizetype n = 0; n < names.size(); ++n) {
+        // Each name is its own syllable: DRMS /ˌdiˌɑɹˌɛmˈɛs/, not /ˌɑˌɹɛˈmɛs/.
+        if (n > 0)
+            phones.append(QStringLiteral("."));
         for (QString phone : names.at(n).split(QLatin1Char(' '))) {
             // Every name keeps its stress, the last one the primary.
             if (phone.endsWith(QLatin1Char('1')) && n + 1 < names.size())

@@ -80,7 +80,7 @@ QString americanPart(const QString &transcription);
 QString britishPart(const QString &transcription);
 
 // The reading of an all-capital word letter by letter, in ARPAbet, each letter
-// stressed and the last one most ("CIA": s iy2 ay2 ey1); digits are read as
+// stressed and the last one most, each its own syllable ("CIA": s iy2 . ay2 . ey1); digits are read as
 // their names. Empty when the word has other characters.
 QStringList letterByLetter(const QString &word);
 

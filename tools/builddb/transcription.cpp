@@ -274,8 +274,9 @@ private:
             return QString();
         const QString spelled = Pronunciation::ipaFromArpabet(letters);
         bool freeDictWord = false;
+        // A British variant drops the r of the letter R: it tells nothing here.
         for (const QString &v : m_collection.pronunciationVariants(word)) {
-            if (Pronunciation::isFragment(v))
+            if (Pronunciation::isFragment(v) || Pronunciation::isBritish(v))
                 continue;
             if (Pronunciation::sameSounds(v, spelled))
                 return spelled;
@@ -446,7 +447,7 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
         const QString spelled = letters.isEmpty() ? QString() : Pronunciation::ipaFromArpabet(letters);
         const QStringList variants = collection.pronunciationVariants(word);
         const bool readAsWord = std::any_of(variants.begin(), variants.end(), [&](const QString &v) {
-            return !Pronunciation::isFragment(v) && !Pronunciation::sameSounds(v, spelled);
+            return !Pronunciation::isFragment(v) && !Pronunciation::isBritish(v) && !Pronunciation::sameSounds(v, spelled);
         });
         if (!spelled.isEmpty() && !readAsWord && Pronunciation::sameSounds(spokenRaw(word), spelled)) {
             ++collection.counts.capitals;
