@@ -11,6 +11,14 @@
 
 namespace {
 
+// A transcription between slashes, unless it brings its own, as the US and
+// British ones do: "/wɔk/ US, /wɔːk/ UK".
+QString betweenSlashes(const QString &transcription)
+{
+    return transcription.startsWith(QLatin1Char('/')) ? transcription
+                                                      : QLatin1Char('/') + transcription + QLatin1Char('/');
+}
+
 // What the browser view can lay out and paint within half a second on a
 // busy machine, whatever the meaning is made of (measured with
 // bench_hostilepages: at 16,384 units the slowest kinds, head words and
@@ -126,7 +134,7 @@ QString build(const QString &idText, QStringList *dictionaryLinks)
     // Database text is escaped: a head word such as "R&D" or "a<b" must not become markup.
     PageTemplate::expand(page, QStringLiteral("WORD"), entry.headWord.toHtmlEscaped());
     if (!entry.transcription.isEmpty())
-        PageTemplate::expand(page, QStringLiteral("TRANSCRIPTION"), entry.transcription.toHtmlEscaped());
+        PageTemplate::expand(page, QStringLiteral("TRANSCRIPTION"), betweenSlashes(entry.transcription).toHtmlEscaped());
     PageTemplate::expand(page, QStringLiteral("MEANING"), renderMeaning(entry.meaning));
 
     QString similar;
@@ -149,7 +157,7 @@ QString text(const QString &idText)
         text += QLatin1Char('[') + dictionary + QLatin1String("]\n");
     text += oneLine(entry.headWord) + QLatin1Char('\n');
     if (!entry.transcription.isEmpty())
-        text += QLatin1Char('/') + oneLine(entry.transcription) + QLatin1String("/\n");
+        text += betweenSlashes(oneLine(entry.transcription)) + QLatin1Char('\n');
     const QString meaning = renderMeaningText(entry.meaning);
     if (!meaning.isEmpty())
         text += meaning + QLatin1Char('\n');

@@ -697,24 +697,24 @@ void TestBuildDb::transcriptions_data()
     QTest::addColumn<int>("dictionary");
     QTest::addColumn<QString>("transcription");
     // CMUdict before FreeDict, whose first variant here is a regional one.
-    QTest::newRow("CMUdict, one syllable unmarked; FreeDict's RP") << "cat" << 1 << "kæt/ US, /kat/ UK";
-    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "ˈæksɛnt, ækˈsɛnt/ US, /ˈaksənt/ UK";
+    QTest::newRow("CMUdict, one syllable unmarked; FreeDict's RP") << "cat" << 1 << "/kæt/ US, /kat/ UK";
+    QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "/ˈæksɛnt, ækˈsɛnt/ US, /ˈaksənt/ UK";
     // FreeDict's General American or RP variant, never a fragment.
-    QTest::newRow("FreeDict variant, the other British") << "bread" << 1 << "bɹɛd/ US, /bɹeːd/ UK";
+    QTest::newRow("FreeDict variant, the other British") << "bread" << 1 << "/bɹɛd/ US, /bɹeːd/ UK";
     QTest::newRow("FreeDict without fragment") << "tawny" << 1 << "ˈtɔni";
     // Every word of a phrase, not FreeDict's first word only.
-    QTest::newRow("phrase from CMUdict, FreeDict's British") << "rear admiral" << 1 << "ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
+    QTest::newRow("phrase from CMUdict, FreeDict's British") << "rear admiral" << 1 << "/ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
     QTest::newRow("Roman numeral not read") << "Louis VIII" << 1 << "ˈluɪs";
     // The lexicon has no letter case; FreeDict's capitalised entry is the name's.
-    QTest::newRow("name, not the common word") << "Polish" << 1 << "ˈpoʊlɪʃ/ US, /ˈpəʊlɪʃ/ UK";
+    QTest::newRow("name, not the common word") << "Polish" << 1 << "/ˈpoʊlɪʃ/ US, /ˈpəʊlɪʃ/ UK";
     // The lexicon's notation where FreeDict has the same sounds; the British one beside it.
-    QTest::newRow("name in the lexicon's notation") << "Berlin" << 1 << "bɚˈlɪn/ US, /bɜːˈlɪn/ UK";
-    QTest::newRow("British beside American") << "walk" << 1 << "wɔk/ US, /wɔːk/ UK";
-    QTest::newRow("British-only variant is not the US one") << "car" << 1 << "kɑɹ/ US, /kɑː/ UK";
+    QTest::newRow("name in the lexicon's notation") << "Berlin" << 1 << "/bɚˈlɪn/ US, /bɜːˈlɪn/ UK";
+    QTest::newRow("British beside American") << "walk" << 1 << "/wɔk/ US, /wɔːk/ UK";
+    QTest::newRow("British-only variant is not the US one") << "car" << 1 << "/kɑɹ/ US, /kɑː/ UK";
     // Letter by letter, though the lexicon has the lower-case spelling; a word where it reads one.
     QTest::newRow("abbreviation spelled") << "CIA" << 1 << "ˌsiˌaɪˈeɪ";
     QTest::newRow("abbreviation of a word's spelling") << "US" << 1 << "ˌjuˈɛs";
-    QTest::newRow("abbreviation read as a word") << "NATO" << 1 << "ˈneɪtoʊ/ US, /ˈneɪtəʊ/ UK";
+    QTest::newRow("abbreviation read as a word") << "NATO" << 1 << "/ˈneɪtoʊ/ US, /ˈneɪtəʊ/ UK";
     QTest::newRow("Roman numeral first: an ordinal") << "II Kings" << 1 << "ˈsɛkənd kɪŋz";
     QTest::newRow("digits as a number") << "42" << 1 << "ˈfɔɹti tu";
     // eSpeak NG where neither has the word, its mark moved to the syllable start.
@@ -743,7 +743,9 @@ void TestBuildDb::transcriptions()
         }
     }
     QVERIFY2(!page.isEmpty(), qPrintable(word));
-    const QString shown = "<p class=\"transcription\">/" + transcription + "/</p>";
+    // Between slashes, unless it has its own: the US and British ones, each labelled.
+    const QString slashed = transcription.startsWith('/') ? transcription : "/" + transcription + "/";
+    const QString shown = "<p class=\"transcription\">" + slashed + "</p>";
     QVERIFY2(page.contains(shown), qPrintable(page));
 }
 

@@ -429,7 +429,7 @@ void TestPronunciation::britishBesideAmerican()
     QVERIFY(!isBritish(QStringLiteral("-sɑːnt")));
     QCOMPARE(britishStyle(QStringLiteral("ˈwɔː.tə(ɹ)")), QStringLiteral("ˈwɔːtə"));
     const QString both = withBritish(QStringLiteral("wɔk"), QStringLiteral("wɔːk"));
-    QCOMPARE(both, QStringLiteral("wɔk/ US, /wɔːk/ UK"));
+    QCOMPARE(both, QStringLiteral("/wɔk/ US, /wɔːk/ UK"));
     QCOMPARE(americanPart(both), QStringLiteral("wɔk"));
     QCOMPARE(britishPart(both), QStringLiteral("wɔːk"));
     QCOMPARE(withBritish(QStringLiteral("kæt"), QString()), QStringLiteral("kæt"));

@@ -252,10 +252,10 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("transcription");
     // CMUdict, US: not FreeDict's alphabetically first, regional variant.
-    QTest::newRow("cat") << "cat" << "kæt/ US, /kat/ UK";
-    QTest::newRow("water") << "water" << "ˈwɔtɚ/ US, /ˈwɔːtə/ UK";
+    QTest::newRow("cat") << "cat" << "/kæt/ US, /kat/ UK";
+    QTest::newRow("water") << "water" << "/ˈwɔtɚ/ US, /ˈwɔːtə/ UK";
     QTest::newRow("secondary stress") << "dictionary" << "ˈdɪkʃəˌnɛɹi";
-    QTest::newRow("noun and verb") << "record" << "ˈɹɛkɚd, ɹəˈkɔɹd/ US, /ˈɹɛkɔːd/ UK";
+    QTest::newRow("noun and verb") << "record" << "/ˈɹɛkɚd, ɹəˈkɔɹd/ US, /ˈɹɛkɔːd/ UK";
     // eSpeak NG where neither source has the word, with its mark at the syllable start.
     QTest::newRow("encamp") << "encamp" << "ɛŋˈkæmp";
     // Composed of the CMUdict entries of its parts, where CMUdict lacks the word:
@@ -265,18 +265,18 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("word and a last element") << "shirtmaker" << "ˈʃɝtˌmeɪkɚ";
     QTest::newRow("compound in a phrase, break kept") << "bloodwood tree" << "ˈblʌdˌwʊd tɹi";
     // Every word of a phrase; no Roman numeral read out.
-    QTest::newRow("rear admiral") << "rear admiral" << "ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
+    QTest::newRow("rear admiral") << "rear admiral" << "/ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
     QTest::newRow("Louis VIII") << "Louis VIII" << "ˈluɪs";
-    QTest::newRow("weak forms inside a phrase") << "rock and roll" << "ɹɑk ənd ɹoʊl/ US, /ɹɒk ən ɹəʊl/ UK";
+    QTest::newRow("weak forms inside a phrase") << "rock and roll" << "/ɹɑk ənd ɹoʊl/ US, /ɹɒk ən ɹəʊl/ UK";
     // FreeDict's British reading beside the American one.
-    QTest::newRow("walk") << "walk" << "wɔk/ US, /wɔːk/ UK";
+    QTest::newRow("walk") << "walk" << "/wɔk/ US, /wɔːk/ UK";
     // Abbreviations letter by letter, unless the lexicon reads them as a word;
     // numerals as numbers; a name in the lexicon's notation.
     QTest::newRow("CIA") << "CIA" << "ˌsiˌaɪˈeɪ";
     QTest::newRow("US") << "US" << "ˌjuˈɛs";
-    QTest::newRow("NATO") << "NATO" << "ˈneɪtoʊ/ US, /ˈneɪtəʊ/ UK";
+    QTest::newRow("NATO") << "NATO" << "/ˈneɪtoʊ/ US, /ˈneɪtəʊ/ UK";
     QTest::newRow("II Kings") << "II Kings" << "ˈsɛkənd kɪŋz";
-    QTest::newRow("Berlin") << "Berlin" << "bɚˈlɪn/ US, /bɜːˈlɪn/ UK";
+    QTest::newRow("Berlin") << "Berlin" << "/bɚˈlɪn/ US, /bɜːˈlɪn/ UK";
     QTest::newRow("42") << "42" << "ˈfɔɹti tu";
     // The stressed spelling of FreeDict for a Bulgarian head word; where FreeDict
     // contradicts itself, the reviewed one, for a homograph each with its sense.

@@ -20,7 +20,7 @@ namespace {
 const QString iconMarker = QStringLiteral("<!--TEMPLATE:ICON|-->");
 const QString similarMarker = QStringLiteral("<!--TEMPLATE:SIMILAR|-->");
 const QString wordMarker = QStringLiteral("<!--TEMPLATE:WORD|-->");
-const QString transcriptionMarker = QStringLiteral("<!--TEMPLATE:TRANSCRIPTION<p class=\"transcription\">/|/</p>-->");
+const QString transcriptionMarker = QStringLiteral("<!--TEMPLATE:TRANSCRIPTION<p class=\"transcription\">|</p>-->");
 const QString meaningMarker = QStringLiteral("<!--TEMPLATE:MEANING<p class=\"meaning\">|</p>-->");
 const QString similarCellStart = QStringLiteral("<td align=\"right\" valign=\"top\">");
 
@@ -136,7 +136,7 @@ void TestWordPage::expand_data()
                                        << QStringLiteral("v") << QStringLiteral("a<p>/v/</p>b");
     QTest::newRow("empty value keeps prefix and suffix")
         << transcriptionMarker << QStringLiteral("TRANSCRIPTION") << QString()
-        << QStringLiteral("<p class=\"transcription\">//</p>");
+        << QStringLiteral("<p class=\"transcription\"></p>");
     QTest::newRow("value inserted unchanged") << QStringLiteral("<!--TEMPLATE:W|-->") << QStringLiteral("W")
                                               << QStringLiteral(" <b>&amp; | --> ") << QStringLiteral(" <b>&amp; | --> ");
     QTest::newRow("first marker only") << QStringLiteral("<!--TEMPLATE:A|-->,<!--TEMPLATE:A|-->") << QStringLiteral("A")

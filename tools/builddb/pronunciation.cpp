@@ -569,19 +569,19 @@ QString withBritish(const QString &us, const QString &uk)
 {
     if (uk.isEmpty() || us.isEmpty())
         return us;
-    return us + QStringLiteral("/ US, /") + uk + QStringLiteral("/ UK");
+    return QLatin1Char('/') + us + QStringLiteral("/ US, /") + uk + QStringLiteral("/ UK");
 }
 
 QString americanPart(const QString &transcription)
 {
     const qsizetype at = transcription.indexOf(QStringLiteral("/ US, /"));
-    return at < 0 ? transcription : transcription.left(at);
+    return at < 0 || !transcription.startsWith(QLatin1Char('/')) ? transcription : transcription.mid(1, at - 1);
 }
 
 QString britishPart(const QString &transcription)
 {
     const qsizetype at = transcription.indexOf(QStringLiteral("/ US, /"));
-    if (at < 0 || !transcription.endsWith(QStringLiteral("/ UK")))
+    if (at < 0 || !transcription.startsWith(QLatin1Char('/')) || !transcription.endsWith(QStringLiteral("/ UK")))
         return QString();
     return transcription.mid(at + 7, transcription.size() - at - 7 - 4);
 }

@@ -72,8 +72,9 @@ bool isBritish(const QString &variant);
 // A British variant as shown: stress at syllable starts, without dots or optional sounds.
 QString britishStyle(const QString &variant);
 
-// The US and British transcriptions as one text for the page, which writes it
-// between slashes: "wɔk/ US, /wɔːk/ UK"; the US one alone when there is no other.
+// The US and British transcriptions as the page shows them, "/wɔk/ US, /wɔːk/ UK"
+// (the page writes a transcription between slashes unless it begins with one);
+// the US one alone, without slashes, when there is no other.
 QString withBritish(const QString &us, const QString &uk);
 // The parts of such a text: the US transcription, and the British one or empty.
 QString americanPart(const QString &transcription);
