@@ -283,6 +283,7 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("котка") << "котка" << "ко́тка";
     QTest::newRow("април") << "април" << "апри́л";
     QTest::newRow("журнал") << "журнал" << "журна́л";
+    QTest::newRow("македонец") << "македонец" << "македо́нец";
     QTest::newRow("добър") << "добър" << "до́бър";
     QTest::newRow("кола") << "кола" << "кола́ (car), ко́ла (cola)";
 }
