@@ -232,8 +232,12 @@ QByteArray buildMatchExpression(const QString &text)
     return (QLatin1Char('"') + phrase + QLatin1String("\"*")).toUtf8();
 }
 
-int hitScore(const QString &query, const QString &word)
+int hitScore(const QString &query, const QString &written)
 {
+    // A head word written with its stress mark (и́мам) fits as its letters do.
+    QString word = written;
+    word.remove(QChar(0x0301));
+    word.remove(QChar(0x0300));
     const qsizetype shorter = std::min(query.size(), word.size());
     qsizetype p = 0;
     while (p < shorter && query.at(p) == word.at(p))

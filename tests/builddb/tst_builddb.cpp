@@ -120,6 +120,7 @@ private slots:
     void bulgarianSensesInTheLearnersOrder_data();
     void bulgarianSensesInTheLearnersOrder();
     void headWordsWithoutMarkup();
+    void homographsSplitByStress();
     void missingSourceNamesItsPackage_data();
     void missingSourceNamesItsPackage();
     void sameSourcesGiveSameBytes();
@@ -725,8 +726,6 @@ void TestBuildDb::transcriptions_data()
     QTest::newRow("Bulgarian stressed spelling of a pair") << "април" << 2 << "апри́л";
     QTest::newRow("Bulgarian mark off a consonant") << "журнал" << 2 << "журна́л";
     QTest::newRow("Bulgarian grave is the acute") << "бъркам" << 2 << "бъ́ркам";
-    QTest::newRow("Bulgarian homograph, FreeDict's majority overruled") << "кола" << 2 << "кола́ (car), ко́ла (cola)";
-    QTest::newRow("Bulgarian homograph") << "имам" << 2 << "има́м (have), и́мам (imam)";
 }
 
 void TestBuildDb::transcriptions()
@@ -862,7 +861,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("abbreviations") << "all-capital head words read as the lower-case word" << "0 of the 2 that eSpeak NG spells";
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
     QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
-    QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs";
+    QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs split";
 }
 
 void TestBuildDb::contentReport()
@@ -917,6 +916,24 @@ void TestBuildDb::headWordsWithoutMarkup()
         QVERIFY2(all.contains(QString::fromUtf8(word)), word);
     for (const char *word : {"ГПИ меню", "БД заявка", "design 1.", "тип. мат. разпитвам", "[[външен|външна]] [[граница]]"})
         QVERIFY2(!all.contains(QString::fromUtf8(word)), word);
+}
+
+void TestBuildDb::homographsSplitByStress()
+{
+    // FreeDict stresses both ко́ла; the reviewed list gives car кола́. Each stress
+    // has its entry and its senses, and neither is found under the other.
+    int rows = 0;
+    QMap<QString, QString> shown;
+    for (const SearchHit &hit : searchWords(QStringLiteral("кола"), rows, 2)) {
+        if (hit.dictionaryId == 2)
+            shown.insert(hit.word, hit.preview);
+    }
+    QVERIFY2(shown.value(QStringLiteral("кола́")).contains(QStringLiteral("car")), qPrintable(shown.keys().join(' ')));
+    QVERIFY(!shown.value(QStringLiteral("кола́")).contains(QStringLiteral("cola")));
+    QVERIFY2(shown.value(QStringLiteral("ко́ла")).contains(QStringLiteral("cola")), qPrintable(shown.keys().join(' ')));
+    QVERIFY(!shown.contains(QStringLiteral("кола")));
+    // The one-stress entry of имам keeps its single sense.
+    QVERIFY(words().contains(QStringLiteral("и́мам")));
 }
 
 void TestBuildDb::missingSourceNamesItsPackage_data()

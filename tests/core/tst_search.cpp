@@ -117,6 +117,7 @@ void TestSearch::score_data()
     QTest::newRow("80 extra") << QStringLiteral("a") << QStringLiteral("a") + QString(80, QLatin1Char('x')) << 1;
     QTest::newRow("cyrillic") << QStringLiteral("кот") << QStringLiteral("котка") << 51;
     QTest::newRow("cyrillic capital") << QStringLiteral("кот") << QStringLiteral("Котка") << 0;
+    QTest::newRow("stress mark in the head word") << QStringLiteral("имам") << QStringLiteral("и\u0301мам") << 54;
     // Code units, not characters: the supplementary character counts twice.
     QTest::newRow("surrogate pair") << QStringLiteral("\U0001D400") << QStringLiteral("\U0001D400b") << 51;
     QTest::newRow("half a surrogate pair")

@@ -39,6 +39,17 @@ const std::map<QString, Article> &Collection::articles(int dictionaryId) const
     return m_articles[dictionaryId - 1];
 }
 
+Article Collection::takeArticle(int dictionaryId, const QString &headWord)
+{
+    std::map<QString, Article> &articles = m_articles[dictionaryId - 1];
+    const auto it = articles.find(headWord);
+    if (it == articles.end())
+        return Article();
+    Article article = std::move(it->second);
+    articles.erase(it);
+    return article;
+}
+
 bool Collection::hasHeadWord(const QString &word) const
 {
     for (const auto &dictionary : m_articles) {

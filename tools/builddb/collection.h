@@ -72,6 +72,8 @@ public:
 
     Article &article(int dictionaryId, const QString &headWord);
     const std::map<QString, Article> &articles(int dictionaryId) const;
+    // Removes an article and gives it back; empty when there is none.
+    Article takeArticle(int dictionaryId, const QString &headWord);
     bool hasHeadWord(const QString &word) const;
 
     // form -> base word; only kept when the base ends up with an entry.

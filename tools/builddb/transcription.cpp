@@ -372,6 +372,28 @@ private:
 
 } // namespace
 
+namespace {
+
+// A homograph's Bulgarian / English senses go to entries of their own stress,
+// each head word written with it: и́мам "imam", има́м "have". A sense that no
+// English word of the list names stays with the first stress listed.
+void splitHomograph(Collection &collection, const QString &word, const QList<QPair<QString, QString>> &stresses)
+{
+    const Article whole = collection.takeArticle(2, word);
+    for (const PosGroup &group : whole.groups) {
+        for (const Sense &sense : group.senses) {
+            QString spelling = stresses.first().first;
+            for (const auto &[stressed, english] : stresses) {
+                if (sense.text.compare(english, Qt::CaseInsensitive) == 0)
+                    spelling = stressed;
+            }
+            collection.article(2, spelling).addSense(group.marker, sense);
+        }
+    }
+}
+
+} // namespace
+
 bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collection &collection, QString *error)
 {
     SourceStats stats;
@@ -467,6 +489,8 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
         if (it != reviewed.end()) {
             for (const auto &[spelling, sense] : it->second)
                 shown.append(sense.isEmpty() ? spelling : QStringLiteral("%1 (%2)").arg(spelling, sense));
+            if (it->second.size() > 1)
+                splitHomograph(collection, word, it->second);
         } else {
             shown.append(spellings.first());
         }
@@ -585,14 +609,22 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
     long long onConsonant = 0;
     const auto reviewed = SourceFiles::reviewedStress();
     for (const auto &[word, spellings] : collection.stressedSpellings()) {
+        const auto it = reviewed.find(word);
+        const bool homograph = it != reviewed.end() && it->second.size() > 1;
+        // A split homograph: its entries' head words carry the stress.
+        if (homograph && std::any_of(it->second.begin(), it->second.end(), [&](const QPair<QString, QString> &s) {
+                return collection.articles(2).count(s.first) > 0;
+            })) {
+            ++stressed;
+            ++shown;
+            ++homographs;
+            continue;
+        }
         if (!collection.articles(2).count(word))
             continue;
         ++stressed;
         const QString t = collection.transcription(word);
         shown += t.contains(QChar(0x0301)) || t.contains(QChar(0x0300)) ? 1 : 0;
-        const auto it = reviewed.find(word);
-        const bool homograph = it != reviewed.end() && it->second.size() > 1;
-        homographs += homograph ? 1 : 0;
         competing += !homograph && t.contains(QLatin1Char(',')) ? 1 : 0;
         static const QRegularExpression consonantMark(QStringLiteral("[^аеиоуъюяѐѝАЕИОУЪЮЯ][\\x{0301}\\x{0300}]"));
         onConsonant += t.contains(consonantMark) ? 1 : 0;
@@ -672,7 +704,7 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
             {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
              QStringLiteral("100%")},
             {QStringLiteral("... with two stresses, homographs apart; a mark on a consonant"),
-             QStringLiteral("%1; %2 (%3 homographs, each stress with its sense)").arg(competing).arg(onConsonant).arg(homographs),
+             QStringLiteral("%1; %2 (%3 homographs split into entries of their own stress)").arg(competing).arg(onConsonant).arg(homographs),
              QStringLiteral("0; 0")},
         }};
 }
