@@ -236,8 +236,10 @@ int hitScore(const QString &query, const QString &written)
 {
     // A head word written with its stress mark (и́мам) fits as its letters do.
     QString word = written;
-    word.remove(QChar(0x0301));
-    word.remove(QChar(0x0300));
+    if (word.contains(QChar(0x0301)) || word.contains(QChar(0x0300))) {
+        word.remove(QChar(0x0301));
+        word.remove(QChar(0x0300));
+    }
     const qsizetype shorter = std::min(query.size(), word.size());
     qsizetype p = 0;
     while (p < shorter && query.at(p) == word.at(p))
