@@ -120,9 +120,10 @@ bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
     return true;
 }
 
-QString build(const QString &idText, QStringList *dictionaryLinks)
+QString build(const QString &idText, QStringList *dictionaryLinks, Entry *shown)
 {
-    Entry entry;
+    Entry local;
+    Entry &entry = shown ? *shown : local;
     if (!read(idText, entry, dictionaryLinks))
         return QString();
 

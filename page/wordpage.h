@@ -30,8 +30,9 @@ struct Entry {
 // dictionary are appended.
 bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks = nullptr);
 
-// HTML of the entry named by idText, or empty.
-QString build(const QString &idText, QStringList *dictionaryLinks = nullptr);
+// HTML of the entry named by idText, or empty. When shown is given, it
+// receives the entry the page was built from.
+QString build(const QString &idText, QStringList *dictionaryLinks = nullptr, Entry *shown = nullptr);
 
 // The same page as plain text: the dictionary's name in brackets, the head
 // word, the transcription between slashes, the meaning, and the word's links

@@ -11,6 +11,8 @@ LEXMERE_PACKAGES=(
     # (dict-gcide brings Debian's dictd server along; neither the build nor Lexmere runs it)
     wordnet-base dict-freedict-eng-bul dict-gcide bgoffice-computer-terms hunspell-bg wbulgarian mythes-bg festlex-cmu
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
+    # the window's speaker
+    libasound2-dev
     # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
     appstream desktop-file-utils bash-completion
     # tests: a dark desktop (Qt's GTK platform theme), a private session bus, gdbus,

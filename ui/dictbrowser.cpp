@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextDocument>
 
@@ -62,6 +63,14 @@ void DictBrowser::setDarkTheme(bool dark)
     applyStyleSheet();
 }
 
+void DictBrowser::setZoom(int percent)
+{
+    if (percent == zoomPercent)
+        return;
+    zoomPercent = percent;
+    applyStyleSheet();
+}
+
 void DictBrowser::setAccent(const QString &name)
 {
     accentName = name;
@@ -103,6 +112,19 @@ void DictBrowser::applyStyleSheet()
                                              : QStringLiteral(":/assets/browser.css"));
     css += QLatin1Char('\n');
     css += Accent::cssRules(accentName, darkTheme);
+    if (zoomPercent != 100) {
+        static const QRegularExpression size(QStringLiteral("(\\d+(?:\\.\\d+)?)(pt|px)"));
+        QString scaled;
+        qsizetype last = 0;
+        for (auto it = size.globalMatch(css); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            scaled += QStringView(css).mid(last, m.capturedStart() - last);
+            scaled += QString::number(m.captured(1).toDouble() * zoomPercent / 100.0, 'f', 1) + m.captured(2);
+            last = m.capturedEnd();
+        }
+        scaled += QStringView(css).mid(last);
+        css = scaled;
+    }
     document()->setDefaultStyleSheet(css);
     if (!currentHtml.isEmpty()) {
         // The same page laid out anew: the reader keeps the place and the selection.

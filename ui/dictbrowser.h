@@ -16,6 +16,9 @@ public:
     void showResource(const QUrl &url);
     void setDarkTheme(bool dark);
     void setAccent(const QString &name);
+    // Scales every font size of the style sheets (percent, 100 as written).
+    void setZoom(int percent);
+    int zoom() const { return zoomPercent; }
     // The selected text with paragraph separators turned into line feeds.
     QString selectionText() const;
 
@@ -31,4 +34,5 @@ private:
     QString currentHtml;
     bool darkTheme = false;
     QString accentName;
+    int zoomPercent = 100;
 };

@@ -11,6 +11,7 @@
 #include "ui/mainwindowform.h"
 #include "ui/repaintmemo.h"
 #include "ui/searchresultdelegate.h"
+#include "ui/wordtools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -156,7 +157,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     pageStack = new QStackedWidget(this);
     resultList = new QListWidget(this);
-    resultList->setItemDelegate(new SearchResultDelegate(resultList));
+    auto *delegate = new SearchResultDelegate(resultList);
+    resultList->setItemDelegate(delegate);
     resultList->setUniformItemSizes(true);
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
     resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -194,6 +196,14 @@ MainWindow::MainWindow(QWidget *parent)
     modeCombo->setCurrentIndex(settings->value(QStringLiteral("search_mode"), 0).toInt());
     setTheme(settings->value(QStringLiteral("theme"), QStringLiteral("system")).toString());
     setAccent(settings->value(QStringLiteral("accent"), Accent::defaultName()).toString());
+
+    tools = new WordTools({this, form->webView, resultList, delegate, form->menuBar, ensureViewMenu(), form->statusBar});
+    connect(tools, &WordTools::openRequested, this, [this](const QString &link) {
+        show();
+        raise();
+        activateWindow();
+        openLink(link, true);
+    });
 }
 
 MainWindow::~MainWindow()
@@ -229,6 +239,8 @@ bool MainWindow::openEntry(const QString &link)
 
 void MainWindow::showStartPage()
 {
+    if (tools)
+        tools->pageLeft();
     dictionaryLinks.clear();
     form->webView->showResource(QUrl(mainPage));
     pageStack->setCurrentWidget(form->webView);
@@ -279,6 +291,7 @@ void MainWindow::searchTextChanged(const QString &text)
         int rowCount = 0;
         const QList<SearchHit> hits = searchWords(query, rowCount, modeCombo->currentIndex());
         fillResultList(hits);
+        tools->pageLeft();
         pendingSearch = true;
         form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
                                                    : QStringLiteral("Found %1 words").arg(rowCount));
@@ -352,10 +365,12 @@ void MainWindow::openLink(const QString &link, bool record)
     BusyCursor busy;
     if (startsWith(link, Links::wordPrefix)) {
         dictionaryLinks.clear();
-        const QString html = WordPage::build(link.mid(int(qstrlen(Links::wordPrefix))), &dictionaryLinks);
+        WordPage::Entry entry;
+        const QString html = WordPage::build(link.mid(int(qstrlen(Links::wordPrefix))), &dictionaryLinks, &entry);
         if (html.isEmpty())
             return;
         form->webView->showHtml(html);
+        tools->pageShown(link, entry, record);
         pageStack->setCurrentWidget(form->webView);
         form->statusBar->showMessage(QString());
         if (record) {
@@ -373,6 +388,7 @@ void MainWindow::openLink(const QString &link, bool record)
         }
     } else if (startsWith(link, Links::licenceLink)) {
         dictionaryLinks.clear();
+        tools->pageLeft();
         form->webView->showResource(QUrl(QLatin1String(Links::licencePage)));
         pageStack->setCurrentWidget(form->webView);
         form->statusBar->showMessage(QString());

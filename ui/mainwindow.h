@@ -17,6 +17,7 @@ class QMenu;
 class QSettings;
 class QStackedWidget;
 class QUrl;
+class WordTools;
 
 // Our web domain, the organisation the settings are stored under.
 inline constexpr char settingsOrganisation[] = "lexmere.org";
@@ -41,6 +42,9 @@ public:
 
     void setTheme(const QString &theme);
     void setAccent(const QString &name);
+
+    // History, favourites, the speaker and the zoom.
+    WordTools *wordTools() const { return tools; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,4 +100,5 @@ private:
     bool darkMode = false;
     QString accentName;
     QIcon hitIcons[5]; // of dictionaries 1 to 5, loaded on first use
+    WordTools *tools = nullptr;
 };

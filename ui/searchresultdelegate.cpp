@@ -172,10 +172,10 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     int x = left + 8;
     if (!icon.isNull()) {
-        const int y = top + (bottom - top - 35) / 2;
-        icon.paint(painter, QRect(QPoint(left + 8, y), QPoint(left + 43, y + 35)), Qt::AlignCenter,
-                   QIcon::Normal, QIcon::Off);
-        x = left + 52;
+        const int side = qRound(36 * scale);
+        const int y = top + (bottom - top - side + 1) / 2;
+        icon.paint(painter, QRect(left + 8, y, side, side), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
+        x = left + 16 + side;
     }
 
     const QString title = index.data(HitTitleRole).toString();
@@ -216,5 +216,5 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
 QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(0, 48);
+    return QSize(0, qRound(48 * scale));
 }

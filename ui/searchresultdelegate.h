@@ -29,6 +29,11 @@ public:
     // a tenth of the painting of a row, so the row skips the call.
     static bool styleDrawsNothing(const QStyle *style, const QStyleOptionViewItem &option);
 
+    // The zoom: 1 paints rows of 48 pixels with icons of 36; the fonts are
+    // the list's, which the window scales alike.
+    void setScale(qreal factor) { scale = factor; }
+
+
 private:
     struct TextLine;
     void drawLine(QPainter *painter, bool title, const QFont &font, const QRect &rect, const QString &text) const;
@@ -41,4 +46,5 @@ private:
     mutable QFont linesPreviewFont;
     mutable qreal linesDpi = 0;
     mutable Qt::LayoutDirection linesDirection = Qt::LeftToRight;
+    qreal scale = 1;
 };

@@ -1,10 +1,13 @@
 // Terminal lookup on the same engine as the window: the same hits in the
 // same order, and the word page as HTML or as plain text.
 #include "links/links.h"
+#include "page/speech.h"
 #include "page/terminaltext.h"
+#include "page/userlist.h"
 #include "page/wordpage.h"
 #include "search/search.h"
 #include "store/dictionarystore.h"
+#include "store/userstore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +36,13 @@ int modeFromName(const QString &name, bool *ok)
     return 0;
 }
 
+// One row per hit or listed word: a tab or line feed inside a field is escaped.
+void writeRow(QTextStream &out, qint32 dictionaryId, const QString &word, const QString &preview, const QString &link)
+{
+    out << DictionaryStore::dictionaryName(dictionaryId) << '\t' << TerminalText::escaped(word) << '\t'
+        << TerminalText::escaped(preview) << '\t' << TerminalText::escaped(link) << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -51,7 +61,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("Print the hits as one JSON array."));
     const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Print the word page of a word link."), QStringLiteral("LINK"));
     const QCommandLineOption htmlOption(QStringLiteral("html"), QStringLiteral("Print the word page as HTML."));
-    parser.addOptions({dbOption, modeOption, jsonOption, pageOption, htmlOption});
+    const QCommandLineOption historyOption(QStringLiteral("history"),
+                                           QStringLiteral("Print the pages viewed in the window, newest first."));
+    const QCommandLineOption favouritesOption(QStringLiteral("favourites"),
+                                              QStringLiteral("Print the favourite words, newest first."));
+    const QCommandLineOption speakOption(QStringLiteral("speak"), QStringLiteral("Say WORD as the window does (with --wav)."),
+                                         QStringLiteral("WORD"));
+    const QCommandLineOption wavOption(QStringLiteral("wav"), QStringLiteral("The WAV file --speak writes."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({dbOption, modeOption, jsonOption, pageOption, htmlOption, historyOption, favouritesOption,
+                       speakOption, wavOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to look up."));
     // A usage error is an error (2), not "nothing found" (1), which is what
     // process() would exit with.
@@ -69,9 +88,24 @@ int main(int argc, char *argv[])
         return int(Failure);
     };
 
+    if (parser.isSet(speakOption)) {
+        if (!parser.isSet(wavOption))
+            return fail(QStringLiteral("--speak needs --wav FILE"));
+        const QString word = parser.value(speakOption);
+        QString problem;
+        const QByteArray wav = Speech::wav(word, Speech::voiceFor(word, QString()), &problem);
+        if (wav.isEmpty())
+            return fail(problem);
+        QFile file(parser.value(wavOption));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wav) != wav.size() || !file.flush())
+            return fail(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+        return int(Found);
+    }
+
+    const bool listWanted = parser.isSet(historyOption) || parser.isSet(favouritesOption);
     const bool pageWanted = parser.isSet(pageOption);
     const QStringList words = parser.positionalArguments();
-    if (!pageWanted && words.isEmpty())
+    if (!pageWanted && !listWanted && words.isEmpty())
         return fail(QStringLiteral("nothing to look up (try --help)"));
     bool modeOk = false;
     const int mode = modeFromName(parser.value(modeOption), &modeOk);
@@ -88,7 +122,20 @@ int main(int argc, char *argv[])
     }
 
     int status = NothingFound;
-    if (pageWanted) {
+    if (listWanted) {
+        // Read-only: a listing never creates, repairs or moves the file.
+        UserStore user;
+        if (!user.open(UserStore::defaultPath(), true) && !user.notice().isEmpty()) {
+            DictionaryStore::closeDatabase();
+            return fail(user.notice());
+        }
+        const QList<UserStore::Row> rows =
+            user.rows(parser.isSet(historyOption) ? UserStore::List::History : UserStore::List::Favourites);
+        for (const UserStore::Row &row : rows)
+            writeRow(out, row.dictionaryId, row.word, UserList::firstSense(row.link), row.link);
+        if (!rows.isEmpty())
+            status = Found;
+    } else if (pageWanted) {
         QString id = parser.value(pageOption);
         if (id.startsWith(QLatin1String(Links::wordPrefix)))
             id = id.mid(int(sizeof(Links::wordPrefix)) - 1);
@@ -114,11 +161,8 @@ int main(int argc, char *argv[])
                                              {QStringLiteral("link"), hit.link}});
                 out << QString::fromUtf8(TerminalText::jsonEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented)));
             } else {
-                // One row per hit: a tab or line feed inside a field is escaped.
                 for (const SearchHit &hit : hits)
-                    out << DictionaryStore::dictionaryName(hit.dictionaryId) << '\t'
-                        << TerminalText::escaped(hit.word) << '\t' << TerminalText::escaped(hit.preview) << '\t'
-                        << hit.link << '\n';
+                    writeRow(out, hit.dictionaryId, hit.word, hit.preview, hit.link);
             }
         }
     }
