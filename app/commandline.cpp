@@ -15,6 +15,10 @@ struct Parser {
     QCommandLineOption selectionOption{
         QStringLiteral("selection"),
         QStringLiteral("Looks up the selected text, or the clipboard's when nothing is selected.")};
+    QCommandLineOption popupOption{
+        QStringLiteral("popup"),
+        QStringLiteral("Shows the best hit's page in a small window at the mouse pointer; Return opens it in the "
+                       "main window, Escape or a click elsewhere closes it.")};
     QCommandLineOption serviceOption{QStringLiteral("service")};
 
     Parser()
@@ -26,6 +30,7 @@ struct Parser {
         parser.addOption(helpOption);
         parser.addOption(versionOption);
         parser.addOption(selectionOption);
+        parser.addOption(popupOption);
         parser.addOption(serviceOption);
         parser.addPositionalArgument(QStringLiteral("WORD"), QStringLiteral("Words to look up, joined by spaces."),
                                      QStringLiteral("[WORD...]"));
@@ -44,6 +49,7 @@ CommandLine::Request CommandLine::parse(const QStringList &arguments)
     request.help = p.parser.isSet(p.helpOption);
     request.version = p.parser.isSet(p.versionOption);
     request.selection = p.parser.isSet(p.selectionOption);
+    request.popup = p.parser.isSet(p.popupOption);
     request.service = p.parser.isSet(p.serviceOption);
     request.words = p.parser.positionalArguments();
     return request;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// lexmere [--selection] [WORD...], --help and --version.
+// lexmere [--popup] [--selection] [WORD...], --help and --version.
 namespace CommandLine {
 inline constexpr char version[] = LEXMERE_VERSION;
 
@@ -13,6 +13,7 @@ struct Request {
     bool help = false;
     bool version = false;
     bool selection = false;
+    bool popup = false; // a small window at the pointer instead of the main one
     bool service = false; // started by the session bus
     QStringList words;
 };

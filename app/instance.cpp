@@ -4,7 +4,9 @@
 #include "page/wordpage.h"
 #include "search/lookuptext.h"
 #include "ui/mainwindow.h"
+#include "ui/popup.h"
 
+#include <QApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -44,6 +46,13 @@ public slots:
     {
         service->touch();
         service->lookUp(LookupText::clean(text), platformData);
+    }
+
+    void Popup(const QString &text, const QVariantMap &platformData)
+    {
+        Q_UNUSED(platformData);
+        service->touch();
+        service->popup(LookupText::clean(text));
     }
 
 private:
@@ -103,15 +112,30 @@ Instance::Claim Instance::claim(QDBusConnection &bus)
     return reply.value() == QDBusConnectionInterface::ServiceRegistered ? Claim::Owner : Claim::Taken;
 }
 
-bool Instance::handOver(QDBusConnection &bus, const QString &text, int timeoutMs)
+namespace {
+
+bool callOwner(QDBusConnection &bus, const QString &method, const QString &text, int timeoutMs)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(serviceName), QLatin1String(objectPath),
-                                                       QLatin1String(interfaceName), QStringLiteral("Lookup"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(Instance::serviceName),
+                                                       QLatin1String(Instance::objectPath),
+                                                       QLatin1String(Instance::interfaceName), method);
     // Never start a bus-activated copy from here: this start is the new one.
     call.setAutoStartService(false);
-    call << text << platformData();
+    call << text << Instance::platformData();
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+bool Instance::handOver(QDBusConnection &bus, const QString &text, int timeoutMs)
+{
+    return callOwner(bus, QStringLiteral("Lookup"), text, timeoutMs);
+}
+
+bool Instance::handOverPopup(QDBusConnection &bus, const QString &text, int timeoutMs)
+{
+    return callOwner(bus, QStringLiteral("Popup"), text, timeoutMs);
 }
 
 void Instance::queue(QDBusConnection &bus)
@@ -193,6 +217,30 @@ bool DesktopService::openEntry(const QString &link, const QString &text, const Q
         return false;
     schedule({text, link, safeToken(platformData, "activation-token")});
     return true;
+}
+
+void DesktopService::popup(const QString &text)
+{
+    // One popup at a time: a new one replaces the last.
+    if (shownPopup)
+        shownPopup->close();
+    auto *shown = new WordPopup(window->isDarkMode(), window->accent());
+    shownPopup = shown;
+    shown->lookUp(text);
+    connect(shown, &WordPopup::openInWindow, this, [this](const QString &link) {
+        // From here on the window is the session's, and closing it ends the program.
+        QApplication::setQuitOnLastWindowClosed(true);
+        schedule({QString(), link, QString()});
+    });
+    // A hidden instance started for the popup ends a while after it closes,
+    // unless the window was asked for.
+    connect(shown, &QObject::destroyed, this, [this] {
+        if (!window->isVisible() && !applyTimer.isActive())
+            idleTimer.start();
+    });
+    shown->placeAtPointer();
+    shown->show();
+    shown->activateWindow();
 }
 
 void DesktopService::schedule(const Request &request)

@@ -5,12 +5,14 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
 class MainWindow;
+class WordPopup;
 
 // One window per user session. The first start owns the well-known name on
 // the session bus; a later start hands its text to the owner and ends.
@@ -27,6 +29,9 @@ Claim claim(QDBusConnection &bus);
 // Hands text (may be empty) to the owner of the name, which raises its
 // window; false when it does not answer in time or answers with an error.
 bool handOver(QDBusConnection &bus, const QString &text, int timeoutMs = handOverTimeoutMs);
+// Hands text to the owner of the name, which shows it in a popup at the
+// pointer; false as for handOver.
+bool handOverPopup(QDBusConnection &bus, const QString &text, int timeoutMs = handOverTimeoutMs);
 // Waits in the queue for a name whose owner did not answer; it comes to us
 // when that instance ends.
 void queue(QDBusConnection &bus);
@@ -57,6 +62,9 @@ public:
     // Shows text's hits (when not empty), then opens the word link; false,
     // doing nothing, when the link names no entry.
     bool openEntry(const QString &link, const QString &text, const QVariantMap &platformData) override;
+    // Shows text's best hit in a popup at the pointer; the main window
+    // stays as it is until the popup asks for it.
+    void popup(const QString &text);
     // Every call from the bus: a hidden instance stays a while longer.
     void touch() override;
     // Answers the call being delivered with an error (the bus gives calls
@@ -84,4 +92,5 @@ private:
     QTimer idleTimer;
     QTimer applyTimer;
     Request pending;
+    QPointer<WordPopup> shownPopup;
 };

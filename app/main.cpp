@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
     QDBusConnection bus = QDBusConnection::sessionBus();
     const Instance::Claim claim = Instance::claim(bus);
     if (claim == Instance::Claim::Taken) {
-        if (request.service || Instance::handOver(bus, text)) {
+        const bool handed = request.popup ? Instance::handOverPopup(bus, text) : Instance::handOver(bus, text);
+        if (request.service || handed) {
             delete app;
             return 0;
         }
@@ -127,11 +128,17 @@ int main(int argc, char *argv[])
 
     auto *window = new MainWindow;
     mainWindowInstance = window;
-    auto *service = new DesktopService(window, request.service);
+    // A popup started cold stays a while as the hidden instance, so the
+    // next popup finds it running.
+    auto *service = new DesktopService(window, request.service || request.popup);
     QObject::connect(service, &DesktopService::idle, app, &QCoreApplication::quit);
     if (claim != Instance::Claim::NoBus)
         service->publish(bus);
-    if (!request.service) {
+    if (request.popup) {
+        // The popup is no window of the session's: closing it ends nothing.
+        QApplication::setQuitOnLastWindowClosed(false);
+        service->popup(text);
+    } else if (!request.service) {
         window->show();
         window->lookUp(text);
     }

@@ -43,6 +43,9 @@ public:
     void setTheme(const QString &theme);
     void setAccent(const QString &name);
 
+    bool isDarkMode() const { return darkMode; }
+    QString accent() const { return accentName; }
+
     // History, favourites, the speaker and the zoom.
     WordTools *wordTools() const { return tools; }
 

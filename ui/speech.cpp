@@ -7,6 +7,12 @@
 
 #include <alsa/asoundlib.h>
 
+namespace {
+// ALSA writes its configuration's complaints (no sound card) to stderr; the
+// speaker's tooltip says what matters.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+} // namespace
+
 // Lives on the speech thread: opens the sound device once, and says each
 // word asked for in turn.
 class SpeechPlayer::Worker : public QObject {
@@ -32,6 +38,7 @@ public slots:
         const QByteArray device = qEnvironmentVariableIsSet("LEXMERE_AUDIO_DEVICE")
                                       ? qgetenv("LEXMERE_AUDIO_DEVICE")
                                       : QByteArray("default");
+        snd_lib_error_set_handler(quietAlsa);
         int rc = snd_pcm_open(&pcm, device.constData(), SND_PCM_STREAM_PLAYBACK, 0);
         if (rc == 0) {
             // 20 ms periods, at most 100 ms queued: a cut-off word stops soon.

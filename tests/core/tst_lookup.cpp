@@ -7,6 +7,7 @@
 #include "links/links.h"
 #include "page/wordpage.h"
 #include "search/search.h"
+#include "store/userstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -117,6 +119,10 @@ private slots:
     void usageErrors();
     void help();
     void databaseFromEnvironment();
+    void userLists();
+    void userListsWithoutAFile();
+    void speakToWav_data();
+    void speakToWav();
 
     void databasePath_data();
     void databasePath();
@@ -133,6 +139,98 @@ void TestLookup::initTestCase()
     m_db = new FixtureDatabase;
     QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
     m_dbPath = m_db->path();
+}
+
+// The history and the favourites of $XDG_DATA_HOME/lexmere/user.db, in the
+// rows of a look-up: the first sense read from the dictionary, every field
+// escaped, the file left as it was.
+void TestLookup::userLists()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString path = home.filePath(QStringLiteral("lexmere/user.db"));
+    const QString cat = QStringLiteral("lexmere://word?id=") + Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 5));
+    const QString kotka = QStringLiteral("lexmere://word?id=") + Fixture::idText(Fixture::Cat, Fixture::linkRow(Fixture::Cat, 1));
+    {
+        UserStore store;
+        QVERIFY(store.open(path));
+        QVERIFY(store.addHistory({QStringLiteral("cat"), 5, cat, QDateTime::fromString(QStringLiteral("2027-01-01T10:00:00Z"), Qt::ISODate)}));
+        QVERIFY(store.addHistory({QStringLiteral("tab\there"), 1, kotka + QStringLiteral("\x1b[2J"),
+                                  QDateTime::fromString(QStringLiteral("2027-01-01T11:00:00Z"), Qt::ISODate)}));
+        QVERIFY(store.setFavourite({QStringLiteral("cat"), 1, kotka, QDateTime()}, true));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const Run history = lookup({"--db", m_dbPath, "--history"});
+    QCOMPARE(history.exitCode, 0);
+    QCOMPARE(history.out, QStringLiteral("English / Bulgarian\ttab\\x09here\t\t") + kotka + QStringLiteral("\\x1b[2J\n")
+                              + QStringLiteral("English Dictionary\tcat\tfeline mammal, usually having thick soft fur\t") + cat
+                              + QStringLiteral("\n"));
+    const Run favourites = lookup({"--db", m_dbPath, "--favourites"});
+    QCOMPARE(favourites.exitCode, 0);
+    QCOMPARE(favourites.out, QStringLiteral("English / Bulgarian\tcat\tкотка\t") + kotka + QStringLiteral("\n"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestLookup::userListsWithoutAFile()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const Run r = lookup({"--db", m_dbPath, "--history"});
+    QCOMPARE(r.exitCode, 1); // nothing found
+    QCOMPARE(r.out, QString());
+    QVERIFY(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty()); // nothing made
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// A real eSpeak NG: a WAV file of 16-bit mono PCM with speech in it.
+void TestLookup::speakToWav_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("english") << QStringLiteral("hello");
+    QTest::newRow("bulgarian") << QStringLiteral("котка");
+}
+
+void TestLookup::speakToWav()
+{
+    QFETCH(QString, word);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("word.wav"));
+    const Run r = lookup({"--speak", word, "--wav", path});
+    QCOMPARE(r.exitCode, 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray wav = file.readAll();
+    QVERIFY(wav.size() > 44);
+    const auto u16 = [&wav](int at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
+    const auto u32 = [&wav](int at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+    QCOMPARE(wav.left(4), QByteArray("RIFF"));
+    QCOMPARE(u32(4), quint32(wav.size() - 8));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(u16(20), quint16(1)); // PCM
+    QCOMPARE(u16(22), quint16(1)); // mono
+    QCOMPARE(u16(34), quint16(16));
+    const quint32 rate = u32(24);
+    QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+    QCOMPARE(u32(40), quint32(wav.size() - 44));
+    // A word takes a few tenths of a second, and is not silence.
+    const double seconds = double(wav.size() - 44) / 2 / rate;
+    QVERIFY2(seconds > 0.2 && seconds < 3, qPrintable(QString::number(seconds)));
+    int loud = 0;
+    for (int at = 44; at + 1 < wav.size(); at += 2)
+        loud += qAbs(qint16(u16(at))) > 3000;
+    QVERIFY(loud > 100);
+
+    const Run bad = lookup({"--speak", word});
+    QCOMPARE(bad.exitCode, 2);
+    QVERIFY(bad.err.contains(QStringLiteral("--wav")));
+    const Run unwritable = lookup({"--speak", word, "--wav", dir.filePath(QStringLiteral("no/such/dir.wav"))});
+    QCOMPARE(unwritable.exitCode, 2);
 }
 
 void TestLookup::cleanupTestCase()
