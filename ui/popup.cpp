@@ -27,6 +27,7 @@ WordPopup::WordPopup(bool dark, const QString &accent, QWidget *parent)
     view->setDarkTheme(dark);
     view->setAccent(accent);
     view->setFrameShape(QFrame::NoFrame);
+    view->setZoom(85); // a small window: the page a little smaller than in the main one
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(view);

@@ -221,6 +221,7 @@ QProcessEnvironment TestDesktop::childEnv(bool withDatabase) const
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
     // A start that hands over never opens the database: with none to be
     // found it would stop at the fatal message instead of exiting 0.

@@ -36,6 +36,9 @@ void isolateSettings()
 {
     static QTemporaryDir config; // removed when the process ends
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // user.db too: a window test never writes the user's own history.
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
 }
 
 void clearSettings()

@@ -22,7 +22,7 @@ Fixture::Data data();
 // Writes data() as content-all.db into dir; returns its path, or empty on failure.
 QString writeDatabase(const QTemporaryDir &dir, QString *error = nullptr);
 
-// Sends the process's settings to a fresh temporary directory. Call before
+// Sends the process's settings and user.db to fresh temporary directories. Call before
 // the application object is created; the directory lives until exit.
 void isolateSettings();
 

@@ -202,6 +202,7 @@ public:
             setenv("LD_PRELOAD", probe.c_str(), 1);
             setenv("LEXMERE_DB", db.c_str(), 1);
             setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+            setenv("XDG_DATA_HOME", (configDir + "/data").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             execl(exe.c_str(), exe.c_str(), (char *)nullptr);
             _exit(127);
