@@ -37,7 +37,7 @@ expect() { # expect LINE WANTED
 all_options=$(printf '%s\n' $options | paste -sd' ')
 expect "lexmere-lookup -" "$all_options"
 expect "lexmere-lookup --mo" "--mode"
-expect "lexmere-lookup --h" "--help --help-all --html"
+expect "lexmere-lookup --h" "--help --help-all --history --html"
 expect "lexmere-lookup --mode " "all bulgarian english"
 expect "lexmere-lookup --mode e" "english"
 expect "lexmere-lookup --mode=b" "bulgarian"

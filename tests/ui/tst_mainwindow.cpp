@@ -272,7 +272,7 @@ void TestMainWindow::menus()
     QStringList titles;
     for (QAction *top : window->menuBar()->actions())
         titles << top->text();
-    QCOMPARE(titles, (QStringList{QStringLiteral("&Edit"), QStringLiteral("&View")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("&Edit"), QStringLiteral("&View"), QStringLiteral("&Word")}));
 
     QStringList edit;
     QMenu *editMenu = window->menuBar()->actions().at(0)->menu();
@@ -283,10 +283,22 @@ void TestMainWindow::menus()
                                 QStringLiteral("&Paste=") + QKeySequence(QKeySequence::Paste).toString(),
                                 QStringLiteral("-"), QStringLiteral("Focus &Search=Ctrl+L")}));
 
+    const auto entries = [](QMenu *menu, int from) {
+        QStringList out;
+        for (QAction *action : menu->actions().mid(from))
+            out << (action->isSeparator() ? QStringLiteral("-") : action->text() + QLatin1Char('=') + action->shortcut().toString());
+        return out;
+    };
     QMenu *viewMenu = window->menuBar()->actions().at(1)->menu();
-    QCOMPARE(viewMenu->actions().size(), 2);
+    QCOMPARE(viewMenu->actions().size(), 6);
     QCOMPARE(viewMenu->actions().at(0)->text(), QStringLiteral("&Theme"));
     QCOMPARE(viewMenu->actions().at(1)->text(), QStringLiteral("&Accent"));
+    QCOMPARE(entries(viewMenu, 2), (QStringList{QStringLiteral("-"), QStringLiteral("Zoom &In=Ctrl++"),
+                                               QStringLiteral("Zoom &Out=Ctrl+-"), QStringLiteral("&Actual Size=Ctrl+0")}));
+    QCOMPARE(entries(window->menuBar()->actions().at(2)->menu(), 0),
+             (QStringList{QStringLiteral("&Hear the Word=Ctrl+K"), QStringLiteral("&Favourite=Ctrl+D"),
+                          QStringLiteral("-"), QStringLiteral("Hi&story\u2026=Ctrl+H"),
+                          QStringLiteral("F&avourites\u2026=Ctrl+Shift+D")}));
     QStringList themes;
     for (QAction *action : viewMenu->actions().at(0)->menu()->actions())
         themes << action->text() + QLatin1Char('=') + action->data().toString();

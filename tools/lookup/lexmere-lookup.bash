@@ -17,11 +17,18 @@ _lexmere_lookup()
         --page)
             return # a word link, as lexmere-lookup prints it
             ;;
+        --speak)
+            return # a word
+            ;;
+        --wav)
+            _filedir wav
+            return
+            ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--db --mode --json --page --html --help --help-all' -- "$cur"))
+        COMPREPLY=($(compgen -W '--db --mode --json --page --html --history --favourites --speak --wav --help --help-all' -- "$cur"))
     fi
 } &&
     complete -F _lexmere_lookup lexmere-lookup
