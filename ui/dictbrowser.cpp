@@ -68,6 +68,14 @@ void DictBrowser::setZoom(int percent)
     if (percent == zoomPercent)
         return;
     zoomPercent = percent;
+    // Headings without a size of their own are sized from the default font.
+    if (baseFontSize <= 0)
+        baseFontSize = document()->defaultFont().pointSizeF();
+    if (baseFontSize > 0) {
+        QFont font = document()->defaultFont();
+        font.setPointSizeF(baseFontSize * percent / 100.0);
+        document()->setDefaultFont(font);
+    }
     applyStyleSheet();
 }
 

@@ -35,4 +35,5 @@ private:
     bool darkTheme = false;
     QString accentName;
     int zoomPercent = 100;
+    qreal baseFontSize = 0;
 };

@@ -30,6 +30,15 @@ double percentile(QList<double> values, double p)
     return values.at(qMin(values.size() - 1, qsizetype(p * (values.size() - 1) + 0.5)));
 }
 
+// QTest::qWait sleeps 10 ms between its event rounds, which would be the
+// lateness measured; an event loop of our own handles every event at once.
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,13 +65,14 @@ int main(int argc, char *argv[])
     auto *window = new MainWindow;
     mainWindowInstance = window;
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        std::fprintf(stderr, "lexmere-speechbench: the window was not shown\n");
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        std::fprintf(stderr, "lexmere-speechbench: the window is not active; Ctrl+K may go nowhere\n");
     SpeechPlayer *player = window->wordTools()->speech();
     QElapsedTimer wait;
     wait.start();
     while (!player->isAvailable() && wait.elapsed() < 5000)
-        QTest::qWait(10);
+        waitMs(10);
     if (!player->isAvailable()) {
         std::fprintf(stderr, "lexmere-speechbench: %s\n", qPrintable(player->unavailableReason()));
         return 2;
@@ -74,13 +84,15 @@ int main(int argc, char *argv[])
     clock.start();
     qint64 lastTick = 0;
     QList<double> lateness;
+    QList<double> idleLateness; // the same ticks with nothing said, between the words
+    QList<double> *ticks = &lateness;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (lastTick > 0)
-            lateness.append(qMax<qint64>(0, now - lastTick - 1000000) / 1e6);
+            ticks->append(qMax<qint64>(0, now - lastTick - 1000000) / 1e6);
         lastTick = now;
     });
 
@@ -91,7 +103,13 @@ int main(int argc, char *argv[])
         const QList<SearchHit> hits = searchWords(word, rows, 0);
         if (hits.isEmpty() || !window->openEntry(hits.first().link))
             continue;
-        QTest::qWait(50);
+        // As long again with nothing said: the machine's own lateness.
+        ticks = &idleLateness;
+        lastTick = 0;
+        ticker.start();
+        waitMs(700);
+        ticker.stop();
+        ticks = &lateness;
         QEventLoop loop;
         qint64 pressed = 0;
         double took = -1;
@@ -105,7 +123,7 @@ int main(int argc, char *argv[])
         QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
         QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         loop.exec();
-        QTest::qWait(600); // the rest of the word, still ticking
+        waitMs(600); // the rest of the word, still ticking
         ticker.stop();
         QObject::disconnect(connection);
         if (took >= 0)
@@ -117,6 +135,9 @@ int main(int argc, char *argv[])
     std::printf("GUI thread while speaking, %lld ticks: late median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 static_cast<long long>(lateness.size()), percentile(lateness, 0.5), percentile(lateness, 0.99),
                 percentile(lateness, 1));
+    std::printf("GUI thread with nothing said, %lld ticks: late median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                static_cast<long long>(idleLateness.size()), percentile(idleLateness, 0.5),
+                percentile(idleLateness, 0.99), percentile(idleLateness, 1));
     delete window;
     DictionaryStore::closeDatabase();
     return 0;
