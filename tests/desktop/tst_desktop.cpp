@@ -14,6 +14,8 @@
 #include "search/lookuptext.h"
 #include "search/search.h"
 #include "ui/mainwindow.h"
+#include "ui/dictbrowser.h"
+#include "ui/popup.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -185,6 +188,8 @@ private slots:
 
     void secondStartHandsOver_data();
     void secondStartHandsOver();
+    void popupFromSecondStart_data();
+    void popupFromSecondStart();
     void selection_data();
     void selection();
     void helpAndVersion_data();
@@ -345,6 +350,43 @@ void TestDesktop::secondStartHandsOver()
             QVERIFY(ui->view().startsWith(QLatin1String("word:")));
         }
     }
+}
+
+void TestDesktop::popupFromSecondStart_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("window shown") << false;
+    QTest::newRow("window hidden") << true;
+}
+
+// The running instance shows the popup: the second start opens no database
+// (it has none to find) and no window of its own, and the main window stays
+// as it was until Return asks for the page.
+void TestDesktop::popupFromSecondStart()
+{
+    QFETCH(bool, hidden);
+    if (hidden)
+        window->hide();
+    const QString viewBefore = ui->view();
+    const Result second = lexmere({QStringLiteral("--popup"), QStringLiteral("Cat")});
+    QVERIFY2(second.finished, qPrintable(second.err));
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(!second.err.contains(QLatin1String("probe|")), qPrintable(second.err));
+    WordPopup *popup = nullptr;
+    QVERIFY(waitFor([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<WordPopup *>(top); found && found->isVisible())
+                popup = found;
+        }
+        return popup != nullptr;
+    }, 10000));
+    QCOMPARE(popup->windowTitle(), QStringLiteral("cat"));
+    QCOMPARE(window->isVisible(), !hidden);
+    QCOMPARE(ui->view(), viewBefore);
+    QPointer<WordPopup> gone(popup);
+    QTest::keyClick(popup->browser(), Qt::Key_Return);
+    QVERIFY(waitFor([&] { return gone.isNull() && window->isVisible(); }, 10000));
+    QVERIFY(waitFor([&] { return ui->view().startsWith(QLatin1String("word:cat")); }, 10000));
 }
 
 void TestDesktop::selection_data()
