@@ -369,6 +369,15 @@ void TestWordTools::popupShowsTheBestHit()
     QTest::keyClick(other->browser(), Qt::Key_Escape);
     QTRY_VERIFY(otherGone.isNull());
     QCOMPARE(otherOpen.size(), 0);
+
+    // A click elsewhere closes it too.
+    auto *third = new WordPopup(false, QStringLiteral("Azure"));
+    QPointer<WordPopup> thirdGone(third);
+    QVERIFY(third->lookUp(QStringLiteral("house")));
+    third->show();
+    QVERIFY(QTest::qWaitForWindowExposed(third));
+    QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QTRY_VERIFY(thirdGone.isNull());
 }
 
 void TestWordTools::popupStaysOnTheScreen()
