@@ -227,11 +227,8 @@ void DesktopService::popup(const QString &text)
     auto *shown = new WordPopup(window->isDarkMode(), window->accent());
     shownPopup = shown;
     shown->lookUp(text);
-    connect(shown, &WordPopup::openInWindow, this, [this](const QString &link) {
-        // From here on the window is the session's, and closing it ends the program.
-        QApplication::setQuitOnLastWindowClosed(true);
-        schedule({QString(), link, QString()});
-    });
+    connect(shown, &WordPopup::openInWindow, this,
+            [this](const QString &link) { schedule({QString(), link, QString()}); });
     // A hidden instance started for the popup ends a while after it closes,
     // unless the window was asked for.
     connect(shown, &QObject::destroyed, this, [this] {

@@ -135,8 +135,6 @@ int main(int argc, char *argv[])
     if (claim != Instance::Claim::NoBus)
         service->publish(bus);
     if (request.popup) {
-        // The popup is no window of the session's: closing it ends nothing.
-        QApplication::setQuitOnLastWindowClosed(false);
         service->popup(text);
     } else if (!request.service) {
         window->show();
