@@ -38,8 +38,98 @@ private slots:
     void englishDictionaryPages();
     void commonWordFirst_data();
     void commonWordFirst();
+    void commonEnglishWordsOpenWithTheirCommonSense_data();
+    void commonEnglishWordsOpenWithTheirCommonSense();
+    void commonBulgarianWordsOpenWithTheirCommonSense_data();
+    void commonBulgarianWordsOpenWithTheirCommonSense();
     void buildTwiceGivesSameBytes();
 };
+
+namespace {
+
+// The senses of a word's entry in one dictionary, each without the gloss that
+// follows it, the qualifier and the stress marks.
+QStringList sensesOf(const QString &word, int dictionary)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(DictionaryStore::connection(),
+                           "SELECT meanings._id, meanings.meaning_blob FROM words, links, meanings "
+                           "WHERE words.word = ?1 AND links.word_id = words._id AND links.dictionary_id = ?2 "
+                           "AND meanings._id = links.meaning_id",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK)
+        return {};
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, dictionary);
+    QStringList senses;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
+                                                              DictionaryStore::MeaningExtent::WholeBuffer);
+        for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+            for (const MeaningSense &sense : block.senses) {
+                QString text;
+                for (const MeaningSegment &segment : sense.segments)
+                    text += segment.text;
+                text.remove(QChar(0x0301)).remove(QChar(0x0300));
+                if (text.startsWith(QLatin1Char('(')))
+                    text = text.mid(text.indexOf(QStringLiteral(") ")) + 2);
+                senses.append(text.section(QStringLiteral(" ("), 0, 0).trimmed());
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return senses;
+}
+
+void addTable(const QString &file)
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("acceptable");
+    QFile table(QStringLiteral(LEXMERE_TEST_TABLES) + QLatin1Char('/') + file);
+    QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!table.atEnd()) {
+        const QString line = QString::fromUtf8(table.readLine()).trimmed();
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QVERIFY2(fields.size() == 2, qPrintable(line));
+        QTest::newRow(qPrintable(fields.at(0))) << fields.at(0) << fields.at(1).split(QLatin1Char('|'));
+    }
+}
+
+} // namespace
+
+void TestRealDatabase::commonEnglishWordsOpenWithTheirCommonSense_data()
+{
+    addTable(QStringLiteral("common-english-first.txt"));
+}
+
+// The English / Bulgarian entry's first translation.
+void TestRealDatabase::commonEnglishWordsOpenWithTheirCommonSense()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, acceptable);
+    const QStringList senses = sensesOf(word, 1);
+    QVERIFY2(!senses.isEmpty(), "no English / Bulgarian entry");
+    const QString first = senses.first().section(QStringLiteral(", "), 0, 0).trimmed();
+    QVERIFY2(acceptable.contains(first), qPrintable(senses.join(QStringLiteral(" | "))));
+}
+
+void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense_data()
+{
+    addTable(QStringLiteral("common-bulgarian-first.txt"));
+}
+
+// The Bulgarian / English entry's first English word.
+void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, acceptable);
+    const QStringList senses = sensesOf(word, 2);
+    QVERIFY2(!senses.isEmpty(), "no Bulgarian / English entry");
+    QVERIFY2(acceptable.contains(senses.first()), qPrintable(senses.join(QStringLiteral(" | "))));
+}
 
 void TestRealDatabase::initTestCase()
 {

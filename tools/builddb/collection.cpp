@@ -141,6 +141,21 @@ long long Collection::wordFrequency(const QString &word) const
     return it == m_frequencies.end() ? 0 : it->second;
 }
 
+const std::vector<WordNetSenseTable::Sense> &WordNetSenseTable::of(const QString &lemma, int partOfSpeech) const
+{
+    static const std::vector<Sense> none;
+    const auto it = senses.find({lemma.toLower(), partOfSpeech});
+    return it == senses.end() ? none : it->second;
+}
+
+long long WordNetSenseTable::count(const QString &lemma, int partOfSpeech) const
+{
+    long long sum = 0;
+    for (const Sense &sense : of(lemma, partOfSpeech))
+        sum += sense.tagged;
+    return sum;
+}
+
 namespace {
 
 const QStringList &romanNumerals()

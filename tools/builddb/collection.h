@@ -2,6 +2,7 @@
 
 #include "composition.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,25 @@ struct Article {
 // composed of the CMUdict entries of the word's parts.
 enum class TranscriptionSource { None, CmuDict, FreeDict, CmuParts, Espeak, SourceStress };
 
+// WordNet's senses of every word, read before the other sources so that they
+// can order what they say of a word by the sense it names.
+struct WordNetSenseTable {
+    struct Sense {
+        long long tagged = 0; // times WordNet's tagged texts use the word in this sense
+        int synset = 0;       // index into words and tokens
+    };
+    // Per lower-case lemma and part of speech (0 noun, 1 verb, 2 adjective,
+    // 3 adverb), in WordNet's order.
+    std::map<std::pair<QString, int>, std::vector<Sense>> senses;
+    std::vector<QStringList> words;       // per synset: its words, lower case
+    std::vector<std::vector<int>> tokens; // per synset: sorted ids of the stems of its gloss and its and its hypernyms' words
+    QHash<QString, int> tokenIds;
+    std::vector<int> synsetsWith; // per token id: how many synsets have it
+
+    const std::vector<Sense> &of(const QString &lemma, int partOfSpeech) const;
+    long long count(const QString &lemma, int partOfSpeech) const; // all its senses' tags
+};
+
 // Counts kept per source for the progress lines and the summary.
 struct SourceStats {
     QString name;
@@ -61,6 +81,9 @@ struct ContentCounts {
     WordNetCounts wordNet;
     long long gcideWords = 0;   // common words that GCIDE gave an entry or a part of speech
     long long gcideLeftOut = 0; // their GCIDE entries of a part of speech WordNet has, or only obsolete
+    long long ownSenses = 0;     // English / Bulgarian senses from the project's own entries
+    long long matchedSenses = 0; // FreeDict senses matched to the WordNet sense they name
+    long long repeatedTranslations = 0; // translations dropped as repeats within an English / Bulgarian entry
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
     long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
     long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so
@@ -99,6 +122,7 @@ public:
     void setWordFrequencies(std::map<QString, long long> frequencies) { m_frequencies = std::move(frequencies); }
     long long wordFrequency(const QString &word) const;
 
+    WordNetSenseTable wordNetSenses;
     std::vector<SourceStats> stats;
     ContentCounts counts;
 

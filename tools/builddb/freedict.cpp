@@ -5,11 +5,13 @@
 #include "pronunciation.h"
 #include "sources.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -188,6 +190,74 @@ void readWordFrequencies(const QString &wordNetDirectory, Collection &collection
     collection.setWordFrequencies(std::move(frequencies));
 }
 
+namespace {
+
+// An entry as read, before it is written into the collection.
+struct Entry {
+    QString word;
+    QString tag;
+    QList<RawSense> senses;
+    QString transcriptions; // " /…/ /…/" after the word, or empty
+    bool own = false;       // from the project's own entries
+};
+
+const QString &ownLabel(bool english)
+{
+    static const QString englishLabel = QStringLiteral("by Lexmere");
+    static const QString bulgarianLabel = QStringLiteral("от Lexmere");
+    return english ? englishLabel : bulgarianLabel;
+}
+
+// A label stays on the explanation it belongs to: one that every explanation of
+// the sense shares becomes the qualifier; otherwise the plain explanations come
+// first and each labelled one keeps its label, so "air" does not read
+// "(historical) въздух".
+Sense labelledSense(const QString &text, const QStringList &glosses)
+{
+    QStringList cleaned;
+    for (const QString &gloss : glosses)
+        cleaned.append(Text::withoutStraightQuotes(withoutWikiLinks(gloss)));
+    QList<Sense> parts;
+    bool shared = true;
+    for (const QString &gloss : std::as_const(cleaned)) {
+        parts.append(Text::senseWithGloss(text, gloss));
+        shared = shared && parts.last().qualifier == parts.first().qualifier;
+    }
+    if (shared)
+        return Text::senseWithGloss(text, cleaned.join(QStringLiteral("; ")));
+    QStringList plain;
+    QStringList labelled;
+    for (const Sense &part : std::as_const(parts)) {
+        if (part.qualifier.isEmpty())
+            plain.append(part.gloss);
+        else
+            labelled.append(part.qualifier + QStringLiteral(": ") + part.gloss);
+    }
+    return Sense{QString(), text, (plain + labelled).join(QStringLiteral("; "))};
+}
+
+// The project's own entries: "word<TAB>FreeDict's part-of-speech tag<TAB>
+// translations<TAB>gloss", one sense a line.
+QList<Entry> ownEntries()
+{
+    QFile file(QStringLiteral(":/builddb/own-entries.txt"));
+    QList<Entry> entries;
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QString &line : SourceFiles::lines(file.readAll())) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() != 4 || !Text::usableHeadWord(fields.at(0)))
+            continue;
+        if (!entries.isEmpty() && entries.last().word == fields.at(0) && entries.last().tag == fields.at(1))
+            entries.last().senses.append(RawSense{fields.at(2), {fields.at(3)}});
+        else
+            entries.append(Entry{fields.at(0), fields.at(1), {RawSense{fields.at(2), {fields.at(3)}}}, QString(), true});
+    }
+    return entries;
+}
+
+} // namespace
+
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error)
 {
     SourceFiles::Dictd dict;
@@ -212,8 +282,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     static const QRegularExpression trailingNumber(QStringLiteral("\\s+[0-9]{1,3}\\.$"));
     static const QRegularExpression senseNumber(QStringLiteral("^\\s*[0-9]{1,3}\\.(\\s+(.*))?$"));
 
-    for (const SourceFiles::DictdEntry &entry : dict.entries) {
-        QStringList body = SourceFiles::lines(dict.text.mid(entry.offset, entry.length));
+    QList<Entry> entries;
+    for (const SourceFiles::DictdEntry &dictdEntry : dict.entries) {
+        QStringList body = SourceFiles::lines(dict.text.mid(dictdEntry.offset, dictdEntry.length));
         while (!body.isEmpty() && body.last().trimmed().isEmpty())
             body.removeLast();
         if (body.size() < 2) {
@@ -266,42 +337,147 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             ++stats.malformed;
             continue;
         }
-
         ++stats.records;
-        if (slash > 0)
-            collection.addPronunciationVariants(word, Pronunciation::freeDictVariants(head.mid(slash)));
-        const PosNames pos = posNames(tag);
+        entries.append(Entry{word, tag, senses, slash > 0 ? head.mid(slash) : QString(), false});
+    }
+    long long ownSenses = 0;
+    for (const Entry &entry : ownEntries()) {
+        entries.append(entry);
+        ownSenses += entry.senses.size();
+    }
+
+    // Which English words give each Bulgarian word: a sense whose translations
+    // lead back to a WordNet synonym of the word names that synonym's sense.
+    QHash<QString, QStringList> englishOf;
+    for (const Entry &entry : std::as_const(entries)) {
+        for (const RawSense &sense : entry.senses) {
+            for (const QString &item : translationItems(sense.translations)) {
+                const QString bulgarian = Text::withoutStress(bulgarianSpelling(item));
+                QStringList &words = englishOf[bulgarian];
+                if (!bulgarian.isEmpty() && !words.contains(entry.word.toLower()))
+                    words.append(entry.word.toLower());
+            }
+        }
+    }
+
+    // The senses of each English entry's part of speech go in the order of the
+    // WordNet senses they name; the unmatched ones follow in the source's order,
+    // the project's own senses lead.
+    const QStringList common = SourceFiles::commonEnglishWords();
+    // Own senses first, then plain ones, labelled ones ("(computing)") last;
+    // each by the WordNet sense named, the closer match first, the rest in
+    // the source's order.
+    using SenseRank = std::tuple<int, int, double, qsizetype>;
+    QHash<QString, QList<SenseRank>> ranks; // word and marker -> one rank per sense added
+    qsizetype unmatched = 0;
+    long long matchedSenses = 0;
+    for (const Entry &entry : std::as_const(entries)) {
+        const QString &word = entry.word;
+        if (!entry.transcriptions.isEmpty())
+            collection.addPronunciationVariants(word, Pronunciation::freeDictVariants(entry.transcriptions));
+        const PosNames pos = posNames(entry.tag);
         const QString englishQualifier = QString::fromUtf8(pos.englishQualifier);
         const QString bulgarianQualifier = QString::fromUtf8(pos.bulgarianQualifier);
         if (!englishQualifier.isEmpty())
             ++partsOfSpeechNamed;
+        const QString marker = QLatin1String(pos.english);
+        const int partOfSpeech = SenseOrder::wordNetPartOfSpeech(marker);
+        const std::vector<WordNetSenseTable::Sense> &wordNet =
+            partOfSpeech < 0 ? collection.wordNetSenses.of(QString(), 0) : collection.wordNetSenses.of(word, partOfSpeech);
+        const qsizetype commonRank = common.indexOf(word);
         Article &english = collection.article(1, word);
-        for (qsizetype s = 0; s < senses.size(); ++s) {
-            const RawSense &sense = senses.at(s);
+        for (qsizetype s = 0; s < entry.senses.size(); ++s) {
+            const RawSense &sense = entry.senses.at(s);
             QStringList items = translationItems(sense.translations);
             for (QString &item : items)
                 item = reviewedItem(item, word);
             if (items.isEmpty())
                 continue;
-            const QString gloss = Text::withoutStraightQuotes(withoutWikiLinks(sense.glosses.join(QStringLiteral("; "))));
-            Sense shown = Text::senseWithGloss(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), gloss);
+            QList<QStringList> leadsBack;
+            QStringList backWords;
+            for (const QString &item : std::as_const(items)) {
+                leadsBack.append(englishOf.value(Text::withoutStress(bulgarianSpelling(item))));
+                for (const QString &other : leadsBack.last()) {
+                    if (!backWords.contains(other))
+                        backWords.append(other);
+                }
+            }
+            double strength = 0;
+            const int matched = entry.own || partOfSpeech < 0
+                ? -1
+                : SenseOrder::wordNetSenseOf(collection, word, partOfSpeech, sense.glosses.join(QLatin1Char(' ')),
+                                             backWords, &strength);
+            // The translations that a synonym of the sense also gives come first:
+            // "large" is "голям" before it is "висок".
+            if (matched >= 0) {
+                const QStringList &synonyms = collection.wordNetSenses.words[size_t(wordNet[size_t(matched)].synset)];
+                QStringList first;
+                QStringList rest;
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    bool shared = false;
+                    for (const QString &synonym : synonyms)
+                        shared = shared || (synonym != word.toLower() && leadsBack.at(i).contains(synonym));
+                    (shared ? first : rest).append(items.at(i));
+                }
+                items = first + rest;
+            }
+            Sense shown = labelledSense(Text::withoutStraightQuotes(items.join(QStringLiteral(", "))), sense.glosses);
             if (!shown.qualifier.isEmpty())
                 ++labels;
-            Sense reverse = Text::senseWithGloss(word, gloss);
+            Sense reverse = labelledSense(word, sense.glosses);
+            const int tier = entry.own ? 0 : shown.qualifier.isEmpty() ? 1 : 2;
+            if (entry.own) {
+                Text::addQualifier(shown, ownLabel(true));
+                Text::addQualifier(reverse, ownLabel(false));
+            }
             Text::addQualifier(shown, englishQualifier);
             Text::addQualifier(reverse, bulgarianQualifier);
-            english.addSense(QLatin1String(pos.english), shown);
+            english.addSense(marker, shown);
+            matchedSenses += matched >= 0 ? 1 : 0;
+            ranks[word + QLatin1Char('\t') + marker].append(
+                SenseRank{tier, matched >= 0 ? matched : 100000, -strength, unmatched++});
+
+            // A Bulgarian word's English senses rank by how often WordNet's texts
+            // use the sense named, or, unmatched, the average of the word's senses;
+            // the commonest English words, which WordNet counts least, by their rank.
+            long long frequency = 0;
+            if (matched >= 0) {
+                frequency = wordNet[size_t(matched)].tagged;
+            } else if (!wordNet.empty()) {
+                frequency = collection.wordNetSenses.count(word, partOfSpeech) / qint64(wordNet.size());
+            }
+            if (matched < 0 && commonRank >= 0)
+                frequency = std::max<long long>(frequency, common.size() - commonRank);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString spelling = bulgarianSpelling(items.at(i));
                 const QString bulgarian = Text::withoutStress(spelling);
                 if (bulgarian.isEmpty())
                     continue;
                 collection.addStressedSpelling(bulgarian, spelling);
-                reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i),
-                                        collection.wordFrequency(word), reverses.size()});
+                reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i), frequency,
+                                        reverses.size()});
             }
         }
     }
+    for (auto it = ranks.constBegin(); it != ranks.constEnd(); ++it) {
+        const qsizetype tab = it.key().indexOf(QLatin1Char('\t'));
+        Article &english = collection.article(1, it.key().left(tab));
+        for (PosGroup &group : english.groups) {
+            if (group.marker != it.key().mid(tab + 1) || group.senses.size() != it.value().size())
+                continue;
+            QList<qsizetype> order(group.senses.size());
+            for (qsizetype i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](qsizetype a, qsizetype b) { return it.value().at(a) < it.value().at(b); });
+            QList<Sense> sorted;
+            for (const qsizetype i : std::as_const(order))
+                sorted.append(group.senses.at(i));
+            group.senses = sorted;
+        }
+    }
+    collection.counts.ownSenses = ownSenses;
+    collection.counts.matchedSenses = matchedSenses;
 
     // A Bulgarian word's senses come from every English entry that lists it. The
     // commonest English word first: WordNet's count of the word halves for every
@@ -344,4 +520,22 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                               QStringLiteral("%1 repeated Bulgarian / English senses merged").arg(repeats)};
     collection.stats.push_back(stats);
     return true;
+}
+
+void finishEnglishBulgarian(Collection &collection)
+{
+    const auto own = [](const PosGroup &group) {
+        for (const Sense &sense : group.senses) {
+            if (sense.qualifier.contains(ownLabel(true)))
+                return true;
+        }
+        return false;
+    };
+    for (const auto &[word, article] : collection.articles(1)) {
+        Article &entry = collection.article(1, word);
+        SenseOrder::orderPartsOfSpeech(collection, word, entry);
+        std::stable_sort(entry.groups.begin(), entry.groups.end(),
+                         [&](const PosGroup &a, const PosGroup &b) { return own(a) && !own(b); });
+        collection.counts.repeatedTranslations += SenseOrder::mergeRepeatedTranslations(entry);
+    }
 }

@@ -109,6 +109,7 @@ int main(int argc, char **argv)
         return true;
     };
     readWordFrequencies(paths.wordNet, collection);
+    readWordNetSenses(paths.wordNet, collection);
     const bool read =
         stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
         && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
                  readBulgarianForms(paths.hunspell, paths.bulgarianWords, formPolicy, collection, &error));
     if (!read)
         return failWith(error);
+    finishEnglishBulgarian(collection);
     if (!stage(7, QStringLiteral("CMUdict and transcriptions"),
                addTranscriptions(paths.cmuDict, paths.espeakData, collection, &error)))
         return failWith(error);

@@ -2,6 +2,8 @@
 
 #include "sources.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -68,6 +70,75 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
     return block;
 }
 
+// Parts of speech whose WordNet counts do not fall from the first to the last.
+bool againstTheCounts(const Collection &collection, const QString &word, const Article &article)
+{
+    long long last = -1;
+    for (const PosGroup &group : article.groups) {
+        const int p = SenseOrder::wordNetPartOfSpeech(group.marker);
+        if (p < 0)
+            continue;
+        const long long count = collection.wordNetSenses.count(word, p);
+        if (last >= 0 && count > last)
+            return true;
+        last = count;
+    }
+    return false;
+}
+
+ReportBlock englishBulgarian(const Collection &collection, const DatabaseReport &)
+{
+    ReportBlock block{QStringLiteral("English / Bulgarian"), {}};
+    const QStringList common = SourceFiles::commonEnglishWords();
+    long long withEntry = 0;
+    long long own = 0;
+    for (const QString &word : common) {
+        const auto it = collection.articles(1).find(word);
+        if (it == collection.articles(1).end() || it->second.groups.isEmpty())
+            continue;
+        ++withEntry;
+        bool ours = false;
+        for (const PosGroup &group : it->second.groups) {
+            for (const Sense &sense : group.senses)
+                ours = ours || sense.qualifier.contains(QStringLiteral("by Lexmere"));
+        }
+        own += ours ? 1 : 0;
+    }
+    block.lines.append({QStringLiteral("the 300 most common English words with an entry"),
+                        QStringLiteral("%1, %2 of them with senses of our own (%3 senses, labelled \"by Lexmere\"); "
+                                       "the common sense first: see the test table")
+                            .arg(share(withEntry, common.size()), number(own), number(collection.counts.ownSenses)),
+                        QStringLiteral("100%")});
+    block.lines.append({QStringLiteral("FreeDict senses matched to the WordNet sense they name"),
+                        number(collection.counts.matchedSenses), QString()});
+    long long repeating = 0;
+    long long against = 0;
+    for (const auto &[word, article] : collection.articles(1)) {
+        QSet<QString> seen;
+        bool repeats = false;
+        for (const PosGroup &group : article.groups) {
+            for (const Sense &sense : group.senses) {
+                for (const QString &key : SenseOrder::translationKeys(sense.text)) {
+                    repeats = repeats || seen.contains(key);
+                    seen.insert(key);
+                }
+            }
+        }
+        repeating += repeats ? 1 : 0;
+        against += againstTheCounts(collection, word, article) ? 1 : 0;
+    }
+    long long againstEnglish = 0;
+    for (const auto &[word, article] : collection.articles(5))
+        againstEnglish += againstTheCounts(collection, word, article) ? 1 : 0;
+    block.lines.append({QStringLiteral("entries that repeat a translation"),
+                        QStringLiteral("%1 (%2 repeats merged)").arg(number(repeating), number(collection.counts.repeatedTranslations)),
+                        QStringLiteral("0")});
+    block.lines.append({QStringLiteral("parts of speech against WordNet's counts"),
+                        QStringLiteral("%1 entries here, %2 in the English Dictionary").arg(number(against), number(againstEnglish)),
+                        QStringLiteral("0")});
+    return block;
+}
+
 ReportBlock sources(const Collection &collection, const DatabaseReport &database)
 {
     ReportBlock block{QStringLiteral("Sources"), {}};
@@ -94,7 +165,7 @@ ReportBlock sources(const Collection &collection, const DatabaseReport &database
 using BlockFunction = ReportBlock (*)(const Collection &, const DatabaseReport &);
 
 // One function per concern, in the order printed.
-const BlockFunction blocks[] = {transcriptionReport, senseReport, englishDictionary, sources};
+const BlockFunction blocks[] = {transcriptionReport, englishBulgarian, senseReport, englishDictionary, sources};
 
 } // namespace
 

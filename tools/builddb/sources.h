@@ -31,6 +31,8 @@ QStringList missingSources(const SourcePaths &paths);
 // False with an error text only when the source as a whole cannot be read.
 // WordNet's counts of tagged senses, summed per word, for ordering senses.
 void readWordFrequencies(const QString &wordNetDirectory, Collection &collection);
+// WordNet's senses and their tag counts, for the readers that order senses by use.
+void readWordNetSenses(const QString &wordNetDirectory, Collection &collection);
 bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
@@ -49,6 +51,30 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
 // The content report's block on the Bulgarian / English senses and what the
 // readers of FreeDict and the computer terms made of their labels.
 ReportBlock senseReport(const Collection &collection, const DatabaseReport &database);
+
+// The English / Bulgarian senses in the order of use.
+namespace SenseOrder {
+// The WordNet part of speech of an English marker ("n." 0 … "adv." 3), or -1.
+int wordNetPartOfSpeech(const QString &marker);
+// The index into collection.wordNetSenses.of(word, partOfSpeech) of the sense a
+// source's sense names: the gloss's words against each WordNet sense's gloss,
+// examples, synonyms and hypernyms, and the English words the sense's
+// translations lead back to against its synonyms; -1 when nothing matches.
+// strength, when given, is the match's score (0 without one).
+int wordNetSenseOf(const Collection &collection, const QString &word, int partOfSpeech, const QString &gloss,
+                   const QStringList &backWords, double *strength = nullptr);
+// Each translation of a sense's text, without stress marks and notes, lower case.
+QStringList translationKeys(const QString &senseText);
+// Drops each translation that an earlier sense of the entry already gives, and
+// a sense left with none; the number of translations dropped.
+long long mergeRepeatedTranslations(Article &article);
+// The parts of speech by WordNet's tag counts for the word, the uncounted ones after.
+void orderPartsOfSpeech(const Collection &collection, const QString &word, Article &article);
+} // namespace SenseOrder
+// The last pass over the English / Bulgarian entries once every source is read:
+// the project's own senses first, the parts of speech in the order of use, no
+// translation twice.
+void finishEnglishBulgarian(Collection &collection);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {

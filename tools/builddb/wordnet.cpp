@@ -198,7 +198,7 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
 
     // lower-case lemma -> head words as written, per part of speech
     QHash<QString, QStringList> lemmas[4];
-    std::map<std::pair<QString, int>, int> tagCounts;
+    std::map<std::pair<QString, int>, long long> tagCounts;
     for (int p = 0; p < 4; ++p) {
         const PartOfSpeech &pos = partsOfSpeech[p];
         QByteArray index;
@@ -217,9 +217,8 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
             }
             const QString lemma = spaced(fields.at(0));
             // How often the lemma's senses in this part of speech were tagged in
-            // WordNet's corpus: it decides which part of speech comes first.
-            const int pointerCount = fields.at(3).toInt();
-            const int tagged = fields.value(4 + pointerCount + 1).toInt();
+            // WordNet's corpus (cntlist): it decides which part of speech comes first.
+            const long long tagged = collection.wordNetSenses.count(lemma, p);
             for (qsizetype s = fields.size() - senseCount; s < fields.size(); ++s) {
                 const qint64 offset = fields.at(s).toLongLong();
                 const auto it = synsets[p].find(offset);

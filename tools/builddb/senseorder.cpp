@@ -1,0 +1,313 @@
+// What puts the English / Bulgarian senses in the order of use: WordNet's senses
+// with their tag counts, read before every other source; the match of a
+// source's sense to the WordNet sense it names; and the last pass over the
+// entries once every source is merged.
+
+#include "sources.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char *const wordNetFiles[] = {"noun", "verb", "adj", "adv"};
+
+bool stopWord(const QString &word)
+{
+    static const QSet<QString> words = {
+        "a", "an", "the", "to", "of", "or", "and", "in", "on", "at", "for", "from", "with", "by", "as", "be",
+        "is", "are", "was", "been", "it", "its", "that", "this", "which", "who", "what", "one", "someone",
+        "something", "somebody", "some", "any", "other", "into", "out", "up", "about", "than", "very", "more",
+        "most", "not", "no", "do", "have", "has", "such", "etc", "e", "g", "i", "especially", "usually", "often",
+        "s", "your", "their", "his", "her", "you", "they", "he", "she", "we", "so", "used", "being", "way"};
+    return words.contains(word);
+}
+
+// A crude stem, enough to meet "walking" and "walks" at "walk".
+QString stem(QString word)
+{
+    if (word.size() > 5 && word.endsWith(QLatin1String("ing")))
+        word.chop(3);
+    else if (word.size() > 4 && (word.endsWith(QLatin1String("ed")) || word.endsWith(QLatin1String("ly"))))
+        word.chop(2);
+    else if (word.size() > 4 && word.endsWith(QLatin1String("es")))
+        word.chop(2);
+    else if (word.size() > 3 && word.endsWith(QLatin1Char('s')) && !word.endsWith(QLatin1String("ss")))
+        word.chop(1);
+    if (word.size() > 4 && word.endsWith(QLatin1Char('e')))
+        word.chop(1);
+    return word;
+}
+
+QStringList contentStems(const QString &text)
+{
+    static const QRegularExpression nonLetters(QStringLiteral("[^a-z]+"));
+    QStringList stems;
+    for (const QString &word : text.toLower().split(nonLetters, Qt::SkipEmptyParts)) {
+        if (!stopWord(word))
+            stems.append(stem(word));
+    }
+    return stems;
+}
+
+void addTokens(const QString &text, QHash<QString, int> &ids, std::vector<int> &tokens)
+{
+    for (const QString &s : contentStems(text)) {
+        const auto it = ids.constFind(s);
+        tokens.push_back(it == ids.constEnd() ? int(ids.size()) : *it);
+        if (it == ids.constEnd())
+            ids.insert(s, int(ids.size()));
+    }
+}
+
+QString spacedLower(const QString &word)
+{
+    static const QRegularExpression adjectiveMarker(QStringLiteral("\\((a|p|ip)\\)$"));
+    return QString(word).replace(QLatin1Char('_'), QLatin1Char(' ')).remove(adjectiveMarker).toLower();
+}
+
+// "въвеждане (на данни)" and "въвеждам" are one translation each; commas and
+// semicolons outside parentheses part them.
+QStringList translationParts(const QString &text)
+{
+    QStringList parts;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QLatin1Char(',');
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        else if (depth == 0 && (c == QLatin1Char(',') || c == QLatin1Char(';'))) {
+            parts.append(text.mid(start, i - start + (i < text.size() ? 1 : 0)));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+QString translationKey(const QString &part)
+{
+    static const QRegularExpression notes(QStringLiteral("\\([^)]*\\)"));
+    QString key = Text::withoutStress(QString(part).remove(notes)).toLower();
+    while (key.endsWith(QLatin1Char(',')) || key.endsWith(QLatin1Char(';')))
+        key.chop(1);
+    return Text::oneLine(key);
+}
+
+} // namespace
+
+void readWordNetSenses(const QString &directory, Collection &collection)
+{
+    WordNetSenseTable &table = collection.wordNetSenses;
+    table = WordNetSenseTable();
+    // "want%2:37:00:: 1 389": lemma, satellite adjectives (5) among the adjectives,
+    // the sense's number in the index, times tagged.
+    QHash<QString, long long> tagged;
+    QByteArray data;
+    QString ignored;
+    if (SourceFiles::readAll(directory + QStringLiteral("/cntlist.rev"), &data, &ignored)) {
+        static const int partOfType[] = {-1, 0, 1, 2, 3, 2};
+        for (const QString &line : SourceFiles::lines(data)) {
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const qsizetype percent = fields.isEmpty() ? -1 : fields.first().indexOf(QLatin1Char('%'));
+            if (fields.size() != 3 || percent <= 0 || percent + 1 >= fields.first().size())
+                continue;
+            const int type = fields.first().at(percent + 1).digitValue();
+            bool ok = false;
+            bool numberOk = false;
+            const long long count = fields.at(2).toLongLong(&ok);
+            const int number = fields.at(1).toInt(&numberOk);
+            if (type < 1 || type > 5 || !ok || !numberOk || count < 0)
+                continue;
+            tagged[spacedLower(fields.first().left(percent)) + QLatin1Char('\t') + QString::number(partOfType[type])
+                   + QLatin1Char('\t') + QString::number(number)] += count;
+        }
+    }
+
+    for (int p = 0; p < 4; ++p) {
+        if (!SourceFiles::readAll(directory + QStringLiteral("/data.") + QLatin1String(wordNetFiles[p]), &data, &ignored))
+            continue;
+        QHash<qint64, int> synsetAt;
+        std::vector<std::pair<int, qint64>> hypernyms;
+        for (const QString &line : SourceFiles::lines(data)) {
+            if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+                continue;
+            const qsizetype bar = line.indexOf(QStringLiteral(" | "));
+            const QStringList fields = line.left(bar < 0 ? line.size() : bar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool ok = fields.size() >= 4;
+            const qint64 offset = ok ? fields.at(0).toLongLong(&ok) : 0;
+            const int count = ok ? fields.at(3).toInt(&ok, 16) : 0;
+            const qsizetype at = 4 + 2 * qsizetype(count);
+            const int pointers = ok && fields.size() > at ? fields.at(at).toInt(&ok) : 0;
+            if (!ok || count < 1 || pointers < 0 || fields.size() < at + 1 + 4 * pointers)
+                continue;
+            const int index = int(table.words.size());
+            synsetAt.insert(offset, index);
+            QStringList words;
+            for (int w = 0; w < count; ++w)
+                words.append(spacedLower(fields.at(4 + 2 * w)));
+            for (int k = 0; k < pointers; ++k) {
+                const QString &symbol = fields.at(at + 1 + 4 * k);
+                if (symbol == QLatin1String("@") || symbol == QLatin1String("@i"))
+                    hypernyms.emplace_back(index, fields.at(at + 2 + 4 * k).toLongLong());
+            }
+            std::vector<int> tokens;
+            addTokens((bar < 0 ? QString() : line.mid(bar + 3)) + QLatin1Char(' ') + words.join(QLatin1Char(' ')),
+                      table.tokenIds, tokens);
+            table.words.push_back(words);
+            table.tokens.push_back(std::move(tokens));
+        }
+        for (const auto &[index, offset] : hypernyms) {
+            const auto it = synsetAt.constFind(offset);
+            if (it != synsetAt.constEnd())
+                addTokens(table.words[size_t(*it)].join(QLatin1Char(' ')), table.tokenIds, table.tokens[size_t(index)]);
+        }
+
+        if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(wordNetFiles[p]), &data, &ignored))
+            continue;
+        for (const QString &line : SourceFiles::lines(data)) {
+            if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+                continue;
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool ok = fields.size() >= 4;
+            const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
+            if (!ok || senseCount < 1 || fields.size() < 4 + senseCount)
+                continue;
+            const QString lemma = spacedLower(fields.at(0));
+            std::vector<WordNetSenseTable::Sense> &senses = table.senses[{lemma, p}];
+            for (int s = 0; s < senseCount; ++s) {
+                const auto it = synsetAt.constFind(fields.at(fields.size() - senseCount + s).toLongLong());
+                if (it == synsetAt.constEnd())
+                    continue;
+                senses.push_back({tagged.value(lemma + QLatin1Char('\t') + QString::number(p) + QLatin1Char('\t')
+                                               + QString::number(s + 1)),
+                                  *it});
+            }
+        }
+    }
+    table.synsetsWith.assign(size_t(table.tokenIds.size()), 0);
+    for (std::vector<int> &tokens : table.tokens) {
+        std::sort(tokens.begin(), tokens.end());
+        tokens.erase(std::unique(tokens.begin(), tokens.end()), tokens.end());
+        for (const int token : tokens)
+            ++table.synsetsWith[size_t(token)];
+    }
+}
+
+namespace SenseOrder {
+
+int wordNetSenseOf(const Collection &collection, const QString &word, int partOfSpeech, const QString &gloss,
+                   const QStringList &backWords, double *strength)
+{
+    const WordNetSenseTable &table = collection.wordNetSenses;
+    const std::vector<WordNetSenseTable::Sense> &senses = table.of(word, partOfSpeech);
+    if (strength)
+        *strength = 0;
+    if (senses.empty())
+        return -1;
+    const QStringList own = contentStems(word);
+    std::vector<int> wanted;
+    for (const QString &s : contentStems(gloss)) {
+        const auto it = table.tokenIds.constFind(s);
+        if (it != table.tokenIds.constEnd() && !own.contains(s))
+            wanted.push_back(*it);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    const QString lower = word.toLower();
+    // A word that many synsets use ("part", "act") says less than a rare one.
+    const double synsets = double(table.tokens.size());
+    std::vector<double> scores(senses.size(), 0.0);
+    for (size_t s = 0; s < senses.size(); ++s) {
+        const std::vector<int> &tokens = table.tokens[size_t(senses[s].synset)];
+        double score = 0;
+        for (const int token : wanted) {
+            if (std::binary_search(tokens.begin(), tokens.end(), token))
+                score += std::log(synsets / double(std::max(1, table.synsetsWith[size_t(token)])));
+        }
+        // A synonym that a translation leads back to says more than a shared word.
+        for (const QString &synonym : table.words[size_t(senses[s].synset)]) {
+            if (synonym != lower && backWords.contains(synonym))
+                score += 3.0;
+        }
+        scores[s] = score;
+    }
+    // FreeDict's glosses are rough: of the senses that match about as well as
+    // the best, the commoner (WordNet's earlier) one is meant.
+    const double bestScore = *std::max_element(scores.begin(), scores.end());
+    if (bestScore <= 0)
+        return -1;
+    for (size_t s = 0; s < scores.size(); ++s) {
+        if (scores[s] >= bestScore / 2) {
+            if (strength)
+                *strength = scores[s];
+            return int(s);
+        }
+    }
+    return -1;
+}
+
+int wordNetPartOfSpeech(const QString &marker)
+{
+    static const QStringList markers = {"n.", "v.", "adj.", "adv."};
+    return int(markers.indexOf(marker));
+}
+
+QStringList translationKeys(const QString &senseText)
+{
+    QStringList keys;
+    for (const QString &part : translationParts(senseText)) {
+        const QString key = translationKey(part);
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
+long long mergeRepeatedTranslations(Article &article)
+{
+    long long dropped = 0;
+    QSet<QString> seen;
+    for (PosGroup &group : article.groups) {
+        QList<Sense> kept;
+        for (Sense sense : std::as_const(group.senses)) {
+            QStringList parts;
+            for (const QString &part : translationParts(sense.text)) {
+                const QString key = translationKey(part);
+                if (!key.isEmpty() && seen.contains(key)) {
+                    ++dropped;
+                    continue;
+                }
+                seen.insert(key);
+                parts.append(part);
+            }
+            if (parts.isEmpty())
+                continue;
+            QString text = Text::oneLine(parts.join(QString()));
+            while (text.endsWith(QLatin1Char(',')) || text.endsWith(QLatin1Char(';')))
+                text.chop(1);
+            sense.text = text;
+            kept.append(sense);
+        }
+        group.senses = kept;
+    }
+    return dropped;
+}
+
+void orderPartsOfSpeech(const Collection &collection, const QString &word, Article &article)
+{
+    // Parts of speech WordNet does not count keep their place after the counted ones.
+    const auto count = [&](const PosGroup &group) -> long long {
+        const int p = wordNetPartOfSpeech(group.marker);
+        return p < 0 ? -1 : collection.wordNetSenses.count(word, p);
+    };
+    std::stable_sort(article.groups.begin(), article.groups.end(),
+                     [&](const PosGroup &a, const PosGroup &b) { return count(a) > count(b); });
+}
+
+} // namespace SenseOrder
