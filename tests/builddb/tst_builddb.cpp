@@ -138,7 +138,7 @@ private:
 QStringList TestBuildDb::sourceArguments() const
 {
     const QString d = m_dir.path();
-    return {"--freedict", d + "/freedict",       "--computer-terms", d + "/computer-terms.dat",
+    return {"--own-entries", d + "/own-entries.txt", "--freedict", d + "/freedict",       "--computer-terms", d + "/computer-terms.dat",
             "--gcide", d + "/gcide",
             "--wordnet", d + "/wordnet",         "--english-words", d + "/english",
             "--hunspell", d + "/bg",             "--bulgarian-words", d + "/bulgarian",
@@ -193,6 +193,10 @@ void TestBuildDb::initTestCase()
         "good /ɡʊd/ <adj>\nдобъ́р, добър\nof high quality\n",
         "sound /saʊnd/ <adj>\nдобър\nUK, slang: good\n",
         "house /haʊs/ <n>\n1. дом, къща\nhome\n2. къ́ща\nhuman abode\n3. къща\ndynasty\n",
+        // A label on one of a sense's explanations only, and a translation that
+        // a later sense repeats with its stress mark.
+        "air /ɛə/ <n>\n1. въ́здух, въздух 2.\nhistorical: one of the basic elements\n 3.\nmixture of gases\n2. а́рия\nmusic: a song\n",
+        "sight /saɪt/ <n>\n1. изглед\nview\n2. и́зглед, гледка\nscene\n",
         // Wiki links left in a translation.
         "perimeter /pəˈɹɪmɪtə/ <n>\n[[външен|въ́ншна]] [[гра́ница]]\nouter [[limit|limits]] of an area\n",
         // Bulgarian stress: a pair with and without it, a mark on a consonant, both
@@ -238,6 +242,8 @@ void TestBuildDb::initTestCase()
     index += "broken\tline\n";
     QVERIFY(writeGzip(d + "/freedict.dict.dz", dict));
     QVERIFY(writeFile(d + "/freedict.index", index));
+    // The project's own sense of a word FreeDict lacks, and one that leads an entry FreeDict has.
+    QVERIFY(writeFile(d + "/own-entries.txt", "# comment\nby\tpreposition\tчрез\tby means of\ngo\tv\tвървя́\tto walk\n"));
 
     // Computer terms: CP1251, NUL-separated records after a header.
     // Field labels before a translation and before a sense number, and a term
@@ -668,7 +674,13 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("transcription") << "go" << 1 << "ɡoʊ";
     // A source's label is a qualifier; the gloss follows the translation, short or long.
     QTest::newRow("label with a colon") << "awful" << 0 << "<span class=\"pos\">(colloquial) </span>ужа́сно (very, extremely)";
-    QTest::newRow("label in parentheses") << "balmy" << 0 << "<span class=\"pos\">(slang) </span>смахнат (foolish";
+    // Each label stays on the explanation it came with.
+    QTest::newRow("label in parentheses") << "balmy" << 0 << "</span>смахнат (slang: foolish; colloquial: crazy)";
+    QTest::newRow("label of one explanation only")
+        << "air" << 0 << "</span>въ́здух (mixture of gases; historical: one of the basic elements)";
+    QTest::newRow("own entry, labelled") << "by" << 0 << "(by Lexmere) </span>чрез (by means of)";
+    QTest::newRow("own sense first") << "go" << 0 << "(by Lexmere) </span>вървя́ (to walk)";
+    QTest::newRow("translation not twice") << "sight" << 0 << "</span>гледка (scene)";
     QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
     QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
     QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";

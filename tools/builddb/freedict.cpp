@@ -238,9 +238,9 @@ Sense labelledSense(const QString &text, const QStringList &glosses)
 
 // The project's own entries: "word<TAB>FreeDict's part-of-speech tag<TAB>
 // translations<TAB>gloss", one sense a line.
-QList<Entry> ownEntries()
+QList<Entry> ownEntries(const QString &path)
 {
-    QFile file(QStringLiteral(":/builddb/own-entries.txt"));
+    QFile file(path);
     QList<Entry> entries;
     if (!file.open(QIODevice::ReadOnly))
         return entries;
@@ -258,7 +258,7 @@ QList<Entry> ownEntries()
 
 } // namespace
 
-bool readFreeDict(const QString &basePath, Collection &collection, QString *error)
+bool readFreeDict(const QString &basePath, Collection &collection, QString *error, const QString &ownEntryFile)
 {
     SourceFiles::Dictd dict;
     if (!SourceFiles::readDictd(basePath, &dict, error))
@@ -341,7 +341,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         entries.append(Entry{word, tag, senses, slash > 0 ? head.mid(slash) : QString(), false});
     }
     long long ownSenses = 0;
-    for (const Entry &entry : ownEntries()) {
+    for (const Entry &entry : ownEntries(ownEntryFile)) {
         entries.append(entry);
         ownSenses += entry.senses.size();
     }
@@ -486,8 +486,11 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
         if (a.bulgarian != b.bulgarian)
             return a.bulgarian < b.bulgarian;
-        if (a.sense.qualifier.isEmpty() != b.sense.qualifier.isEmpty())
-            return a.sense.qualifier.isEmpty();
+        // The project's own label is no field or register.
+        const bool plainA = a.sense.qualifier.isEmpty() || a.sense.qualifier.contains(ownLabel(false));
+        const bool plainB = b.sense.qualifier.isEmpty() || b.sense.qualifier.contains(ownLabel(false));
+        if (plainA != plainB)
+            return plainA;
         const double ra = std::log2(double(a.frequency) + 1.0) - a.position;
         const double rb = std::log2(double(b.frequency) + 1.0) - b.position;
         if (ra != rb)

@@ -56,13 +56,14 @@ int main(int argc, char **argv)
     const QCommandLineOption bulgarianWords("bulgarian-words", "Bulgarian word list for inflected forms.", "file", paths.bulgarianWords);
     const QCommandLineOption thesaurus("thesaurus", "Bulgarian MyThes thesaurus data file.", "file", paths.thesaurus);
     const QCommandLineOption cmuDict("cmudict", "CMUdict pronunciations, in the festival lexicon format.", "file", paths.cmuDict);
+    const QCommandLineOption ownEntries("own-entries", "The project's own English / Bulgarian senses.", "file", paths.ownEntries);
     const QCommandLineOption espeakData("espeak-data", "eSpeak NG data directory (default: the library's).", "dir");
     const QCommandLineOption bulgarianForms("bulgarian-forms",
                                             "Bulgarian inflected forms to index: all, common or none.", "which", "all");
     const QCommandLineOption keepShortPrefixes("keep-short-prefixes",
                                                "Keep every row in the short-prefix indexes (to compare against).");
     const QCommandLineOption listForms("list-forms", "Also write every form and its base word, one pair a line.", "file");
-    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, gcide, englishWords, hunspell, bulgarianWords, thesaurus, cmuDict, espeakData});
+    parser.addOptions({bulgarianForms, keepShortPrefixes, listForms, output, freeDict, computerTerms, wordNet, gcide, englishWords, hunspell, bulgarianWords, thesaurus, cmuDict, espeakData, ownEntries});
     parser.process(app);
 
     paths.freeDict = parser.value(freeDict);
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     paths.thesaurus = parser.value(thesaurus);
     paths.cmuDict = parser.value(cmuDict);
     paths.espeakData = parser.value(espeakData);
+    paths.ownEntries = parser.value(ownEntries);
     const QString target = parser.value(output);
     const QString formsChoice = parser.value(bulgarianForms);
     BulgarianForms formPolicy = BulgarianForms::Common;
@@ -111,7 +113,7 @@ int main(int argc, char **argv)
     readWordFrequencies(paths.wordNet, collection);
     readWordNetSenses(paths.wordNet, collection);
     const bool read =
-        stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error))
+        stage(1, QStringLiteral("FreeDict English-Bulgarian"), readFreeDict(paths.freeDict, collection, &error, paths.ownEntries))
         && stage(2, QStringLiteral("Computer terms"), readComputerTerms(paths.computerTerms, collection, &error))
         && stage(3, QStringLiteral("WordNet and English forms"),
                  readWordNet(paths.wordNet, paths.englishWords, collection, &error))

@@ -104,7 +104,7 @@ ReportBlock englishBulgarian(const Collection &collection, const DatabaseReport 
         }
         own += ours ? 1 : 0;
     }
-    block.lines.append({QStringLiteral("the 300 most common English words with an entry"),
+    block.lines.append({QStringLiteral("the 300 most common English words with an English / Bulgarian entry"),
                         QStringLiteral("%1, %2 of them with senses of our own (%3 senses, labelled \"by Lexmere\"); "
                                        "the common sense first: see the test table")
                             .arg(share(withEntry, common.size()), number(own), number(collection.counts.ownSenses)),

@@ -21,6 +21,7 @@ struct SourcePaths {
     QString thesaurus = QStringLiteral("/usr/share/mythes/th_bg_BG_v2.dat");
     QString cmuDict = QStringLiteral("/usr/share/festival/dicts/cmu/cmudict-0.4.out");
     QString espeakData; // empty: the library's own data directory
+    QString ownEntries = QStringLiteral(":/builddb/own-entries.txt"); // the project's own English / Bulgarian senses
 };
 
 // One message per missing file, naming the Debian package and the dictionary it feeds.
@@ -33,7 +34,9 @@ QStringList missingSources(const SourcePaths &paths);
 void readWordFrequencies(const QString &wordNetDirectory, Collection &collection);
 // WordNet's senses and their tag counts, for the readers that order senses by use.
 void readWordNetSenses(const QString &wordNetDirectory, Collection &collection);
-bool readFreeDict(const QString &basePath, Collection &collection, QString *error);
+// The project's own entries (ownEntries, a file or a resource) join FreeDict's.
+bool readFreeDict(const QString &basePath, Collection &collection, QString *error,
+                  const QString &ownEntries = QStringLiteral(":/builddb/own-entries.txt"));
 bool readComputerTerms(const QString &path, Collection &collection, QString *error);
 bool readWordNet(const QString &directory, const QString &englishWords, Collection &collection, QString *error);
 // Reads only the entries of the given words, after WordNet.
