@@ -438,15 +438,18 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 SenseRank{tier, matched >= 0 ? matched : 100000, -strength, unmatched++});
 
             // A Bulgarian word's English senses rank by how often WordNet's texts
-            // use the sense named, or, unmatched, the average of the word's senses;
-            // the commonest English words, which WordNet counts least, by their rank.
+            // use the sense named; an unmatched sense as the word's least used
+            // one. The commonest English words, where WordNet does not count them
+            // (the modal "can") or where the sense is our own, by their rank.
             long long frequency = 0;
             if (matched >= 0) {
                 frequency = wordNet[size_t(matched)].tagged;
             } else if (!wordNet.empty()) {
-                frequency = collection.wordNetSenses.count(word, partOfSpeech) / qint64(wordNet.size());
+                frequency = std::min_element(wordNet.begin(), wordNet.end(), [](const auto &a, const auto &b) {
+                                return a.tagged < b.tagged;
+                            })->tagged;
             }
-            if (matched < 0 && commonRank >= 0)
+            if ((entry.own || wordNet.empty()) && commonRank >= 0)
                 frequency = std::max<long long>(frequency, common.size() - commonRank);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString spelling = bulgarianSpelling(items.at(i));

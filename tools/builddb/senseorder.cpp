@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace {
@@ -162,10 +163,18 @@ void readWordNetSenses(const QString &directory, Collection &collection)
             table.words.push_back(words);
             table.tokens.push_back(std::move(tokens));
         }
+        // Two levels up: a chair is a seat, and a seat is furniture.
+        std::multimap<int, int> up;
         for (const auto &[index, offset] : hypernyms) {
             const auto it = synsetAt.constFind(offset);
             if (it != synsetAt.constEnd())
-                addTokens(table.words[size_t(*it)].join(QLatin1Char(' ')), table.tokenIds, table.tokens[size_t(index)]);
+                up.emplace(index, *it);
+        }
+        for (const auto &[index, parent] : up) {
+            addTokens(table.words[size_t(parent)].join(QLatin1Char(' ')), table.tokenIds, table.tokens[size_t(index)]);
+            const auto [from, to] = up.equal_range(parent);
+            for (auto it = from; it != to; ++it)
+                addTokens(table.words[size_t(it->second)].join(QLatin1Char(' ')), table.tokenIds, table.tokens[size_t(index)]);
         }
 
         if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(wordNetFiles[p]), &data, &ignored))
@@ -230,6 +239,10 @@ int wordNetSenseOf(const Collection &collection, const QString &word, int partOf
             if (std::binary_search(tokens.begin(), tokens.end(), token))
                 score += std::log(synsets / double(std::max(1, table.synsetsWith[size_t(token)])));
         }
+        // The translations alone name no sense: every sense of a verb like
+        // "become" leads back to "go" somewhere.
+        if (score == 0)
+            continue;
         // A synonym that a translation leads back to says more than a shared word.
         for (const QString &synonym : table.words[size_t(senses[s].synset)]) {
             if (synonym != lower && backWords.contains(synonym))
