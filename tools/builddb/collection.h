@@ -123,6 +123,9 @@ public:
     long long wordFrequency(const QString &word) const;
 
     WordNetSenseTable wordNetSenses;
+    // WordNet's tag counts per English Dictionary head word as written ("Attic"
+    // apart from "attic") and part of speech.
+    std::map<std::pair<QString, int>, long long> headWordCounts;
     std::vector<SourceStats> stats;
     ContentCounts counts;
 

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace {
@@ -70,18 +72,19 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
     return block;
 }
 
-// Parts of speech whose WordNet counts do not fall from the first to the last.
-bool againstTheCounts(const Collection &collection, const QString &word, const Article &article)
+// Parts of speech whose WordNet counts do not fall from the first to the last;
+// a part of speech led by the project's own sense is where the project put it.
+bool againstTheCounts(const Article &article, const std::function<long long(int)> &count)
 {
     long long last = -1;
     for (const PosGroup &group : article.groups) {
         const int p = SenseOrder::wordNetPartOfSpeech(group.marker);
-        if (p < 0)
+        if (p < 0 || (!group.senses.isEmpty() && group.senses.first().qualifier.contains(QStringLiteral("by Lexmere"))))
             continue;
-        const long long count = collection.wordNetSenses.count(word, p);
-        if (last >= 0 && count > last)
+        const long long n = count(p);
+        if (last >= 0 && n > last)
             return true;
-        last = count;
+        last = n;
     }
     return false;
 }
@@ -125,11 +128,14 @@ ReportBlock englishBulgarian(const Collection &collection, const DatabaseReport 
             }
         }
         repeating += repeats ? 1 : 0;
-        against += againstTheCounts(collection, word, article) ? 1 : 0;
+        against += againstTheCounts(article, [&](int p) { return collection.wordNetSenses.count(word, p); }) ? 1 : 0;
     }
     long long againstEnglish = 0;
     for (const auto &[word, article] : collection.articles(5))
-        againstEnglish += againstTheCounts(collection, word, article) ? 1 : 0;
+        againstEnglish += againstTheCounts(article, [&](int p) {
+            const auto it = collection.headWordCounts.find({word, p});
+            return it == collection.headWordCounts.end() ? 0LL : it->second;
+        }) ? 1 : 0;
     block.lines.append({QStringLiteral("entries that repeat a translation"),
                         QStringLiteral("%1 (%2 repeats merged)").arg(number(repeating), number(collection.counts.repeatedTranslations)),
                         QStringLiteral("0")});

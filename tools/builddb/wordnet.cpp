@@ -216,9 +216,9 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 continue;
             }
             const QString lemma = spaced(fields.at(0));
-            // How often the lemma's senses in this part of speech were tagged in
-            // WordNet's corpus (cntlist): it decides which part of speech comes first.
-            const long long tagged = collection.wordNetSenses.count(lemma, p);
+            // How often the head word's senses in this part of speech were tagged
+            // in WordNet's corpus (cntlist): it decides which part of speech comes first.
+            const std::vector<WordNetSenseTable::Sense> &counted = collection.wordNetSenses.of(lemma, p);
             for (qsizetype s = fields.size() - senseCount; s < fields.size(); ++s) {
                 const qint64 offset = fields.at(s).toLongLong();
                 const auto it = synsets[p].find(offset);
@@ -310,8 +310,9 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 }
                 sense.text = text;
                 collection.article(5, headWord).addSense(QLatin1String(pos.marker), sense);
-                if (s == fields.size() - senseCount)
-                    tagCounts[std::make_pair(headWord, p)] += tagged;
+                const size_t number = size_t(s - (fields.size() - senseCount));
+                if (counted.size() == size_t(senseCount))
+                    tagCounts[std::make_pair(headWord, p)] += counted[number].tagged;
                 QStringList &written = lemmas[p][lemma];
                 if (!written.contains(headWord))
                     written.append(headWord);
@@ -330,6 +331,7 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
             counts.relationsShown[relation.count] += symbol == QLatin1String(relation.symbol) ? 1 : 0;
     }
 
+    collection.headWordCounts = tagCounts;
     // The most used part of speech first ("go" is a verb before it is a noun); the
     // English / Bulgarian entry of the same word follows the same order.
     const auto markerIndex = [](const QString &marker) {
