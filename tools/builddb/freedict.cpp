@@ -402,11 +402,19 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                         backWords.append(other);
                 }
             }
+            // A sense that joins several explanations stands where the commonest
+            // WordNet sense one of them names stands: "глас" of voice is "sound
+            // uttered by the mouth" before it is "a vote".
             double strength = 0;
-            const int matched = entry.own || partOfSpeech < 0
-                ? -1
-                : SenseOrder::wordNetSenseOf(collection, word, partOfSpeech, sense.glosses.join(QLatin1Char(' ')),
-                                             backWords, &strength);
+            int matched = -1;
+            for (const QString &gloss : entry.own || partOfSpeech < 0 ? QStringList() : sense.glosses) {
+                double each = 0;
+                const int at = SenseOrder::wordNetSenseOf(collection, word, partOfSpeech, gloss, backWords, &each);
+                if (at >= 0 && (matched < 0 || at < matched)) {
+                    matched = at;
+                    strength = each;
+                }
+            }
             // The translations that a synonym of the sense also gives come first:
             // "large" is "голям" before it is "висок".
             if (matched >= 0) {
