@@ -1,5 +1,7 @@
 #include "search/lookuptext.h"
 
+#include "store/dictionarystore.h"
+
 namespace {
 
 bool isLineBreak(QChar c)
@@ -19,11 +21,20 @@ QString LookupText::clean(const QString &raw)
         ++start;
     QString line;
     line.reserve(maxLength);
+    int marks = 0;
     for (qsizetype i = start; i < raw.size() && line.size() < maxLength; ++i) {
         const QChar c = raw.at(i);
         if (isLineBreak(c))
             break;
-        line.append(c.category() == QChar::Other_Control ? QChar(QLatin1Char(' ')) : c);
+        // What a stored text drops is dropped here too: a handed-over text
+        // is shown in the field and searched like one. A tab still parts
+        // two words; other controls (an escape sequence's ESC) go.
+        if (DictionaryStore::notShown(c, marks))
+            continue;
+        if (c == QLatin1Char('\t'))
+            line.append(QLatin1Char(' '));
+        else if (c.category() != QChar::Other_Control)
+            line.append(c);
     }
     if (!line.isEmpty() && line.back().isHighSurrogate())
         line.chop(1);

@@ -29,7 +29,18 @@ void TestLookupText::clean_data()
     QTest::newRow("paragraph separator") << QStringView(u"cat\u2029dog").toString() << "cat";
     QTest::newRow("line separator") << QStringView(u"cat\u2028dog").toString() << "cat";
     QTest::newRow("tab inside") << "wild\tcat" << "wild cat";
-    QTest::newRow("NUL and escape") << QStringLiteral("ca") + QChar(0) + QStringLiteral("t") + QChar(0x1b) << "ca t";
+    QTest::newRow("NUL and escape") << QStringLiteral("ca") + QChar(0) + QStringLiteral("t") + QChar(0x1b) << "cat";
+    // Dropped as a stored text drops them: nothing in the field may
+    // reorder, colour or hide what it shows.
+    QTest::newRow("terminal escapes") << QStringLiteral("\x1b]0;owned\x07\x1b[31mcat\x1b[0m") << "]0;owned[31mcat[0m";
+    QTest::newRow("C1 control") << QStringView(u"ca\u009bt").toString() << "cat";
+    QTest::newRow("bidi override") << QStringView(u"\u202egnp.exe").toString() << "gnp.exe";
+    QTest::newRow("bidi embeddings") << QStringView(u"\u202acat\u202b \u202cdog\u202d").toString() << "cat dog";
+    QTest::newRow("bidi isolates") << QStringView(u"\u2066cat\u2067\u2068\u2069").toString() << "cat";
+    QTest::newRow("combining marks beyond 30 in a row")
+        << QStringLiteral("a") + QString(5000, QChar(0x301)) + QStringLiteral("b")
+        << QStringLiteral("a") + QString(30, QChar(0x301)) + QStringLiteral("b");
+    QTest::newRow("dropped characters do not count") << QString(3 * max, QChar(0x202e)) + QStringLiteral("cat") << "cat";
     QTest::newRow("only blanks") << " \n\t " << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("Cyrillic kept") << "  котка " << "котка";
