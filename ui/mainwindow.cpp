@@ -3,6 +3,7 @@
 #include "app/busycursor.h"
 #include "links/links.h"
 #include "page/wordpage.h"
+#include "search/lookuptext.h"
 #include "search/search.h"
 #include "ui/accent.h"
 #include "ui/accessibility.h"
@@ -133,6 +134,9 @@ MainWindow::MainWindow(QWidget *parent)
         searchEdit->setStyle(memo);
     }
     searchEdit->setPlaceholderText(QStringLiteral("Search Lexmere"));
+    // As long as a handed-over text may be: a huge paste (a megabyte of
+    // combining marks) would otherwise be laid out and searched whole.
+    searchEdit->setMaxLength(LookupText::maxLength);
     searchEdit->setMinimumHeight(36);
     searchEdit->setStyleSheet(QStringLiteral("QLineEdit { margin-left: 6px; }"));
     QFont searchFont = searchEdit->font();

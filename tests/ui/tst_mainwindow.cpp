@@ -8,6 +8,7 @@
 #include "app/busycursor.h"
 #include "app/mainwindowinstance.h"
 #include "links/links.h"
+#include "search/lookuptext.h"
 #include "search/search.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindow.h"
@@ -79,6 +80,8 @@ private slots:
     void editMenuStates_data();
     void editMenuStates();
     void editCommands();
+    void hugePasteIsBounded_data();
+    void hugePasteIsBounded();
     void setSearchText();
     void geometryAndModeRestored();
     void storedModeOutOfRange_data();
@@ -806,6 +809,30 @@ void TestMainWindow::editCommands()
     paste->trigger();
     QCOMPARE(clipboard->text(), QStringLiteral("other"));
     QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+}
+
+void TestMainWindow::hugePasteIsBounded_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("field");
+
+    const int max = LookupText::maxLength;
+    QTest::newRow("a megabyte of combining marks")
+        << QStringLiteral("a") + QString(1 << 20, QChar(0x301)) << QStringLiteral("a") + QString(max - 1, QChar(0x301));
+    QTest::newRow("a megabyte of letters") << QString(1 << 20, QLatin1Char('b')) << QString(max, QLatin1Char('b'));
+    QTest::newRow("short") << QStringLiteral("cat") << QStringLiteral("cat");
+}
+
+// No paste may hand the field more than a handed-over text may hold.
+void TestMainWindow::hugePasteIsBounded()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, field);
+    QGuiApplication::clipboard()->setText(pasted);
+    ui->searchEdit->setFocus();
+    menuAction(QStringLiteral("&Edit"), QStringLiteral("&Paste"))->trigger();
+    QCOMPARE(ui->searchEdit->text(), field);
+    QCOMPARE(ui->view(), QStringLiteral("hits"));
 }
 
 void TestMainWindow::setSearchText()
