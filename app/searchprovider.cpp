@@ -281,7 +281,11 @@ QList<RemoteMatch> KRunnerProvider::Match(const QString &query)
 void KRunnerProvider::Run(const QString &matchId, const QString &actionId)
 {
     host->touch();
-    if (!actionId.isEmpty() || !host->openEntry(matchId, QString(), QVariantMap()))
+    // KRunner passes no query: the field gets the match's word, as the GNOME
+    // Shell's terms set it.
+    const SearchHit *hit = host->search().find(matchId);
+    const QString text = hit ? hit->word : QString();
+    if (!actionId.isEmpty() || !host->openEntry(matchId, text, QVariantMap()))
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown match"));
 }
 
