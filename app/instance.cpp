@@ -11,6 +11,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <utility>
 
@@ -122,8 +124,21 @@ bool callOwner(QDBusConnection &bus, const QString &method, const QString &text,
     // Never start a bus-activated copy from here: this start is the new one.
     call.setAutoStartService(false);
     call << text << Instance::platformData();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QDBusMessage reply = bus.call(call, QDBus::Block, int(qMax<qint64>(1, deadline.remainingTime())));
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return true;
+        // A first instance owns the name before its window is on the bus:
+        // while it starts up, ask again within the same time.
+        const QString error = reply.errorName();
+        const bool starting = error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+                              || error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")
+                              || error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
+        if (!starting || deadline.remainingTime() < 50)
+            return false;
+        QThread::msleep(50);
+    }
 }
 
 } // namespace

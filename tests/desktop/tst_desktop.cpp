@@ -192,6 +192,9 @@ private slots:
     void popupFromSecondStart();
     void selection_data();
     void selection();
+    void stoppedSelectionOwner();
+    void handOverWithoutDisplay_data();
+    void handOverWithoutDisplay();
     void helpAndVersion_data();
     void helpAndVersion();
     void applicationInterface();
@@ -454,6 +457,73 @@ void TestDesktop::selection()
     QCOMPARE(ui->searchEdit->text(), field);
 }
 
+// An owner of the selection that is stopped never answers: the start gives
+// it up after its one and a half seconds and raises the window with
+// nothing, where the toolkit alone would wait five seconds per request.
+void TestDesktop::stoppedSelectionOwner()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (the test is run under xvfb-run)");
+    window->setSearchText(QStringLiteral("before"));
+    window->hide();
+    QProcessEnvironment env = childEnv();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess owner;
+    owner.setProcessEnvironment(env);
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("primary")});
+    QVERIFY(owner.waitForStarted());
+    owner.write("house");
+    owner.closeWriteChannel();
+    QVERIFY(waitFor(
+        [&] {
+            const Result read = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                              QStringLiteral("primary")},
+                                    env, 5000);
+            return read.out == QLatin1String("house");
+        },
+        10000));
+    ::kill(pid_t(owner.processId()), SIGSTOP);
+    const Result second = run(QStringLiteral(LEXMERE_EXECUTABLE), {QStringLiteral("--selection")}, env);
+    ::kill(pid_t(owner.processId()), SIGCONT);
+    owner.kill();
+    owner.waitForFinished();
+    QVERIFY2(second.finished, qPrintable(second.err));
+    QCOMPARE(second.exitCode, 0);
+    qInfo("the start with a stopped selection owner ended after %lld ms", second.elapsedMs);
+    QVERIFY2(second.elapsedMs < 8000, qPrintable(QString::number(second.elapsedMs)));
+    QVERIFY(waitFor([&] { return window->isVisible(); }, 10000));
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("before"));
+}
+
+void TestDesktop::handOverWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("words") << QStringList{"wild", "cat"} << "wild cat";
+    QTest::newRow("no words") << QStringList{} << "before";
+    QTest::newRow("--service") << QStringList{"--service"} << "before";
+}
+
+// A start from a terminal without a display (ssh, a text console) still
+// hands its words to the running window, before it needs any display.
+void TestDesktop::handOverWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, field);
+    window->setSearchText(QStringLiteral("before"));
+    QProcessEnvironment env = childEnv();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    const Result second = run(QStringLiteral(LEXMERE_EXECUTABLE), arguments, env);
+    QVERIFY2(second.finished, qPrintable(second.err));
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY2(!second.err.contains(QLatin1String("probe|")), qPrintable(second.err));
+    QVERIFY(waitFor([&] { return ui->searchEdit->text() == field; }, 10000));
+    QTest::qWait(100);
+    QCOMPARE(ui->searchEdit->text(), field);
+}
+
 void TestDesktop::helpAndVersion_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -614,9 +684,16 @@ void TestDesktop::krunner()
     const Result actions = gdbus(path, iface + QStringLiteral("Actions"), {});
     QCOMPARE(actions.exitCode, 0);
 
+    // Run opens the page and puts the match's word into the field, so that
+    // Back leads to its hits, not to what the field held before.
+    window->setSearchText(QStringLiteral("house"));
     const Result runEntry = gdbus(path, iface + QStringLiteral("Run"), {hits.at(0).link, QStringLiteral("")});
     QCOMPARE(runEntry.exitCode, 0);
     QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@%1").arg(hits.at(0).dictionaryId));
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+    QVERIFY(ui->run(QStringLiteral("back")));
+    QCOMPARE(ui->view(), QStringLiteral("hits"));
+    QVERIFY(ui->run(QStringLiteral("open:0")));
 
     const Result junk = gdbus(path, iface + QStringLiteral("Run"), {QStringLiteral("rm -rf /"), QStringLiteral("")});
     QVERIFY(junk.exitCode != 0);
@@ -631,6 +708,7 @@ void TestDesktop::hostileCalls_data()
     QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<bool>("error");
     QTest::addColumn<int>("answers"); // number of items in an answer list, -1: no list
+    QTest::addColumn<QString>("field"); // the search field afterwards; null: not looked at
 
     const QString gnome = QLatin1String(SearchProvider::objectPath);
     const QString gnomeIface = QStringLiteral("org.gnome.Shell.SearchProvider2");
@@ -646,30 +724,43 @@ void TestDesktop::hostileCalls_data()
         manyIds << QStringLiteral("lexmere://word?id=%1").arg(i, 0, 16);
 
     QTest::newRow("huge term") << gnome << gnomeIface << "GetInitialResultSet" << QVariantList{QStringList{huge}}
-                               << false << 0;
+                               << false << 0 << QString();
     QTest::newRow("no terms") << gnome << gnomeIface << "GetInitialResultSet" << QVariantList{QStringList{}} << false
-                              << 0;
+                              << 0 << QString();
     QTest::newRow("100000 terms") << gnome << gnomeIface << "GetInitialResultSet" << QVariantList{manyTerms} << false
-                                  << 0;
+                                  << 0 << QString();
     QTest::newRow("quotes and stars") << gnome << gnomeIface << "GetInitialResultSet"
-                                      << QVariantList{QStringList{"\"*", "NEAR(", "')--"}} << false << -1;
+                                      << QVariantList{QStringList{"\"*", "NEAR(", "')--"}} << false << -1 << QString();
     QTest::newRow("100000 unknown ids") << gnome << gnomeIface << "GetResultMetas" << QVariantList{manyIds} << false
-                                        << 0;
+                                        << 0 << QString();
     QTest::newRow("activate a huge id") << gnome << gnomeIface << "ActivateResult"
-                                        << QVariantList{huge, QStringList{}, 0u} << true << -1;
-    QTest::newRow("wrong signature") << gnome << gnomeIface << "GetInitialResultSet" << QVariantList{42} << true << -1;
-    QTest::newRow("no such method") << gnome << gnomeIface << "Frobnicate" << QVariantList{} << true << -1;
-    QTest::newRow("runner: huge query") << runner << runnerIface << "Match" << QVariantList{huge} << false << 0;
+                                        << QVariantList{huge, QStringList{}, 0u} << true << -1 << QString();
+    QTest::newRow("wrong signature") << gnome << gnomeIface << "GetInitialResultSet" << QVariantList{42} << true << -1 << QString();
+    QTest::newRow("no such method") << gnome << gnomeIface << "Frobnicate" << QVariantList{} << true << -1 << QString();
+    QTest::newRow("runner: huge query") << runner << runnerIface << "Match" << QVariantList{huge} << false << 0 << QString();
     QTest::newRow("runner: unknown action") << runner << runnerIface << "Run"
                                             << QVariantList{QStringLiteral("lexmere://word?id=100000001"),
                                                             QStringLiteral("delete")}
-                                            << true << -1;
+                                            << true << -1 << QString();
     QTest::newRow("no such action") << app << "org.freedesktop.Application" << "ActivateAction"
                                     << QVariantList{QStringLiteral("quit"), QVariant::fromValue(QVariantList{}),
                                                     QVariantMap{}}
-                                    << true << -1;
+                                    << true << -1 << QString();
     QTest::newRow("huge hand-over") << app << "org.lexmere.Lexmere" << "Lookup"
-                                    << QVariantList{huge, QVariantMap{{"activation-token", huge}}} << false << -1;
+                                    << QVariantList{huge, QVariantMap{{"activation-token", huge}}} << false << -1 << QString(LookupText::maxLength, QLatin1Char('x'));
+    // Whatever reaches the field is cleaned as a stored text is: no escape
+    // sequence, no bidi control that reorders what the field shows.
+    const QString tricky = QStringView(u"\x1b]0;x\x07\x1b[2J\u202egnp.exe\u2066 \u2069").toString();
+    QTest::newRow("hand-over of escapes and bidi controls")
+        << app << "org.lexmere.Lexmere" << "Lookup" << QVariantList{tricky, QVariantMap{}} << false << -1
+        << "]0;x[2Jgnp.exe";
+    QTest::newRow("search launched with escapes and bidi controls")
+        << gnome << gnomeIface << "LaunchSearch" << QVariantList{QStringList{tricky, QStringLiteral("cat")}, 0u}
+        << false << -1 << "]0;x[2Jgnp.exe  cat";
+    QTest::newRow("activated with bidi terms")
+        << gnome << gnomeIface << "ActivateResult"
+        << QVariantList{QStringLiteral("lexmere://word?id=ffff0000ffff"), QStringList{tricky}, 0u} << true << -1
+        << QString();
 }
 
 void TestDesktop::hostileCalls()
@@ -680,6 +771,7 @@ void TestDesktop::hostileCalls()
     QFETCH(QVariantList, arguments);
     QFETCH(bool, error);
     QFETCH(int, answers);
+    QFETCH(QString, field);
 
     QDBusConnection caller = QDBusConnection::connectToBus(bus.address, QStringLiteral("lexmere-test-caller"));
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, path, interface, method);
@@ -705,8 +797,8 @@ void TestDesktop::hostileCalls()
         }
         QCOMPARE(count, answers);
     }
-    if (method == QLatin1String("Lookup"))
-        QTRY_COMPARE(ui->searchEdit->text(), QString(LookupText::maxLength, QLatin1Char('x')));
+    if (!field.isNull())
+        QTRY_COMPARE(ui->searchEdit->text(), field);
     QDBusConnection::disconnectFromBus(QStringLiteral("lexmere-test-caller"));
     // the window still works
     window->setSearchText(QStringLiteral("cat"));
@@ -794,11 +886,16 @@ void TestDesktop::unansweredFirstInstanceDoesNotBlock()
         first.start(QStringLiteral(LEXMERE_EXECUTABLE), QStringList());
         QVERIFY(first.waitForStarted());
         QVERIFY(waitFor([&] { return watcher.interface()->isServiceRegistered(serviceName).value(); }, 20000));
-        // It answers while it runs...
-        QCOMPARE(gdbus(QLatin1String(Instance::objectPath), QStringLiteral("org.freedesktop.Application.Activate"),
-                       {QStringLiteral("{}")})
-                     .exitCode,
-                 0);
+        // It answers while it runs (once its window is up: it owns the
+        // name before that)...
+        QVERIFY(waitFor(
+            [&] {
+                return gdbus(QLatin1String(Instance::objectPath),
+                             QStringLiteral("org.freedesktop.Application.Activate"), {QStringLiteral("{}")})
+                           .exitCode
+                       == 0;
+            },
+            20000));
         ::kill(pid_t(first.processId()), SIGSTOP);
     } else {
         QCOMPARE(Instance::claim(*connection), Instance::Claim::Owner);

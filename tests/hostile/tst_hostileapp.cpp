@@ -1,4 +1,5 @@
-// The window on hostile database files and on damaged settings. On every
+// The window on hostile database files, on damaged settings and on a
+// hostile start: its environment, its command line, its end. On every
 // hostile file the real lexmere starts and quits cleanly, and the window
 // searches and shows pages with no element or link our code did not write,
 // leaving the file as it was. Damaged settings start a working window that
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <csignal>
 #include <utime.h>
 
 namespace {
@@ -96,6 +99,8 @@ private slots:
     void application();
     void damagedSettings_data();
     void damagedSettings();
+    void hostileStart_data();
+    void hostileStart();
 };
 
 void HostileWindowTest::window_data()
@@ -198,10 +203,12 @@ void HostileWindowTest::application()
     QVERIFY(process.waitForFinished(120000));
     const QByteArray err = process.readAllStandardError();
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    // What cannot be opened ends the start with the message, at once.
-    QCOMPARE(process.exitCode(), hostile->opens ? 0 : 1);
-    QVERIFY2(err.contains("probe|window|") == hostile->opens, err.constData());
-    QVERIFY2(err.contains("probe|box|") != hostile->opens, err.constData());
+    // What cannot be opened, or opens but cannot be read as a dictionary
+    // (as lexmere-lookup finds), ends the start with the message, at once.
+    const bool starts = hostile->opens && hostile->readable;
+    QCOMPARE(process.exitCode(), starts ? 0 : 1);
+    QVERIFY2(err.contains("probe|window|") == starts, err.constData());
+    QVERIFY2(err.contains("probe|box|Lexmere|Database initialization failed!") != starts, err.constData());
     Hostile::checkUnchanged(dir.path(), before);
 }
 
@@ -331,3 +338,117 @@ void HostileWindowTest::damagedSettings()
 
 LEXMERE_UI_TEST_MAIN(HostileWindowTest)
 #include "tst_hostileapp.moc"
+
+void HostileWindowTest::hostileStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE sets, -NAME removes
+    QTest::addColumn<bool>("hungBus");            // the session bus accepts and never answers
+    QTest::addColumn<int>("signal");              // sent once the window is shown; 0: the window is closed
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("err");             // a part of what the start writes to stderr
+
+    const QStringList noDisplay{"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"};
+    QStringList manyWords;
+    for (int i = 0; i < 100000; ++i)
+        manyWords << QStringLiteral("cat");
+
+    QTest::newRow("environment: no display, no window running")
+        << QStringList{"cat"} << noDisplay << false << 0 << 2 << false << "no display";
+    QTest::newRow("environment: --service without a display")
+        << QStringList{"--service"} << noDisplay << false << 0 << 2 << false << "no display";
+    QTest::newRow("environment: --selection without a display")
+        << QStringList{"--selection"} << noDisplay << false << 0 << 2 << false << "no display";
+    QTest::newRow("environment: a bus that never answers") << QStringList{"cat"} << QStringList{} << true << 0 << 0
+                                                           << true << "";
+    QTest::newRow("environment: a bus of no known transport")
+        << QStringList{"cat"} << QStringList{"DBUS_SESSION_BUS_ADDRESS=frob:x=y"} << false << 0 << 0 << true << "";
+    QTest::newRow("environment: a bus address of rubbish")
+        << QStringList{"cat"} << QStringList{"DBUS_SESSION_BUS_ADDRESS=\x01;;unix:path=;unix:abstract=%zz,"} << false
+        << 0 << 0 << true << "";
+    QTest::newRow("command line: unknown option") << QStringList{"--frobnicate"} << QStringList{} << false << 0 << 2
+                                                  << false << "frobnicate";
+    QTest::newRow("command line: the toolkit's options")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", "cat"} << QStringList{} << false << 0
+        << 0 << true << "";
+    QTest::newRow("command line: a toolkit option without its value")
+        << QStringList{"-platform"} << QStringList{} << false << 0 << 0 << true << "";
+    QTest::newRow("command line: 100000 words") << manyWords << QStringList{} << false << 0 << 0 << true << "";
+    QTest::newRow("lifecycle: SIGTERM closes the window as a close does")
+        << QStringList{"cat"} << QStringList{} << false << int(SIGTERM) << 0 << true << "";
+    QTest::newRow("lifecycle: SIGINT closes the window as a close does")
+        << QStringList{"cat"} << QStringList{} << false << int(SIGINT) << 0 << true << "";
+}
+
+// The real executable, answered by the window tests' probe. Each start ends
+// in time with its exit code, and one that showed the window saved its
+// geometry on the way out, however it was ended.
+void HostileWindowTest::hostileStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, hungBus);
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    QFETCH(bool, window);
+    QFETCH(QString, err);
+
+    QTemporaryDir dir;
+    Hostile::Case const *hostile = nullptr;
+    QString path;
+    QVERIFY(Hostile::writeCase("wrong column types", dir, path, hostile)); // a readable database
+    QTemporaryDir config;
+    QLocalServer bus;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    env.insert(QStringLiteral("LEXMERE_DB"), path);
+    if (hungBus) {
+        // Listening, never accepting: the system completes every connection
+        // and nothing ever answers on it.
+        QVERIFY(bus.listen(dir.filePath(QStringLiteral("bus"))));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + bus.fullServerName());
+    }
+    if (signal)
+        env.insert(QStringLiteral("LEXMERE_PROBE_KEEP"), QStringLiteral("1"));
+    for (const QString &change : environment) {
+        if (change.startsWith(QLatin1Char('-')))
+            env.remove(change.mid(1));
+        else
+            env.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(LEXMERE_EXECUTABLE), arguments);
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    if (signal) {
+        while (!output.contains("probe|desktop|") && process.state() == QProcess::Running && clock.elapsed() < 60000) {
+            process.waitForReadyRead(100);
+            output += process.readAllStandardError();
+        }
+        QVERIFY2(output.contains("probe|window|"), output.constData());
+        ::kill(pid_t(process.processId()), signal);
+    }
+    // Only a guard against a hang, far beyond any real run.
+    QVERIFY(process.waitForFinished(60000));
+    output += process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY2(output.contains("probe|window|") == window, output.constData());
+    QVERIFY2(output.contains(err.toUtf8()), output.constData());
+    QVERIFY2(!output.contains("probe|box|"), output.constData());
+    // A bus that never answers was given up after its one and a half
+    // seconds, not after the toolkit's own waits of many seconds.
+    if (hungBus)
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    const QSettings stored(QDir(config.path()).filePath(QStringLiteral("lexmere.org/Lexmere.conf")),
+                           QSettings::IniFormat);
+    QCOMPARE(!stored.value(QStringLiteral("geometry")).toByteArray().isEmpty(), window);
+}

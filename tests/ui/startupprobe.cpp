@@ -1,6 +1,7 @@
 // Loaded into a started lexmere process (LD_PRELOAD) by tst_startup: reports
 // on stderr what the process shows and answers it as a person would, by
-// pressing OK in a message box or closing the main window.
+// pressing OK in a message box or closing the main window (left open when
+// LEXMERE_PROBE_KEEP is set).
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +83,10 @@ void answer(QWidget *widget)
         report(QStringLiteral("fonts|%1").arg(families.join(QLatin1Char(','))));
         report(QStringLiteral("icon|%1").arg(sizes.join(QLatin1Char(','))));
         report(QStringLiteral("fills|pooled=%1").arg(pooledThreadsAfterTallFill()));
-        window->close();
+        report(QStringLiteral("desktop|%1").arg(QGuiApplication::desktopFileName()));
+        // Left open for a test that ends the program otherwise (a signal).
+        if (qEnvironmentVariableIsEmpty("LEXMERE_PROBE_KEEP"))
+            window->close();
     }
 }
 

@@ -118,7 +118,9 @@ void TestStartup::normalStartAndQuit()
     const QString pooled = QLatin1String(QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? "1" : "0");
     QCOMPARE(run.probe, (QStringList{QStringLiteral("window|MainWindow|Lexmere for PC v3.2.5"),
                                      QStringLiteral("fonts|Noto Sans,Noto Sans,Noto Sans"),
-                                     QStringLiteral("icon|32x32"), QStringLiteral("fills|pooled=") + pooled}));
+                                     QStringLiteral("icon|32x32"), QStringLiteral("fills|pooled=") + pooled,
+                                     // the Wayland app_id and X11 class the desktop matches the entry by
+                                     QStringLiteral("desktop|org.lexmere.Lexmere")}));
     QVERIFY2(!run.stderrText.contains(QLatin1String("Failed to load bundled font")), qPrintable(run.stderrText));
 
     // closing stored the geometry next to the choices written at start-up
