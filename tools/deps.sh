@@ -18,6 +18,8 @@ LEXMERE_PACKAGES=(
     # tests: a dark desktop (Qt's GTK platform theme), a private session bus, gdbus,
     # and an X server with a selection
     xvfb xauth qt6-gtk-platformtheme dbus libglib2.0-bin xclip
+    # tests: the accessibility bus that Qt's AT-SPI bridge talks to
+    at-spi2-core
 )
 
 lexmere_install_deps() {

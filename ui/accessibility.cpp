@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <algorithm>
+
 QString Accessibility::hitText(const SearchHit &hit)
 {
     const QString name = DictionaryStore::dictionaryName(hit.dictionaryId);
@@ -122,7 +124,10 @@ public:
         : QAccessibleWidget(browser, QAccessible::EditableText)
         , browser(browser)
     {
-        QObject::connect(browser->document(), &QTextDocument::contentsChanged, browser, [this] { stale = true; });
+        QObject::connect(browser->document(), &QTextDocument::contentsChanged, browser, [this] {
+            stale = true;
+            spokenStale = true;
+        });
     }
 
     ~PageView() override { dropIcons(); }
@@ -165,13 +170,16 @@ public:
     }
 
     // --- the text, as Qt's own text view interface gives it
+    // Offsets are those of the spoken text, in which each image is its
+    // alternative text and a frame's edge a line break, not the document's
+    // placeholder characters; positions are the document's.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
         *startOffset = *endOffset = 0;
         const QTextCursor cursor = browser->textCursor();
         if (selectionIndex == 0 && cursor.hasSelection()) {
-            *startOffset = cursor.selectionStart();
-            *endOffset = cursor.selectionEnd();
+            *startOffset = offsetOf(cursor.selectionStart());
+            *endOffset = offsetOf(cursor.selectionEnd());
         }
     }
     int selectionCount() const override { return browser->textCursor().hasSelection() ? 1 : 0; }
@@ -185,51 +193,53 @@ public:
     void setSelection(int, int startOffset, int endOffset) override
     {
         QTextCursor cursor = browser->textCursor();
-        cursor.setPosition(clampOffset(startOffset));
-        cursor.setPosition(clampOffset(endOffset), QTextCursor::KeepAnchor);
+        cursor.setPosition(positionOf(startOffset));
+        cursor.setPosition(positionOf(endOffset), QTextCursor::KeepAnchor);
         browser->setTextCursor(cursor);
     }
-    int cursorPosition() const override { return browser->textCursor().position(); }
+    int cursorPosition() const override { return offsetOf(browser->textCursor().position()); }
     void setCursorPosition(int position) override
     {
         QTextCursor cursor = browser->textCursor();
-        cursor.setPosition(clampOffset(position));
+        cursor.setPosition(positionOf(position));
         browser->setTextCursor(cursor);
     }
     QString text(int startOffset, int endOffset) const override
     {
-        QTextCursor cursor(browser->document());
-        cursor.setPosition(clampOffset(startOffset));
-        cursor.setPosition(clampOffset(endOffset), QTextCursor::KeepAnchor);
-        return cursor.selectedText();
+        const QString &all = spoken().text;
+        const int start = qBound(0, startOffset, int(all.size()));
+        const int end = qBound(start, endOffset, int(all.size()));
+        return all.mid(start, end - start);
     }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return browser->toPlainText();
-        if (t == QAccessible::Name && browser->accessibleName().isEmpty())
-            return pageName();
+            return spoken().text;
+        if (t == QAccessible::Name && browser->accessibleName().isEmpty()) {
+            const QString name = pageName();
+            return name.isEmpty() ? QStringLiteral("Page") : name;
+        }
         return QAccessibleWidget::text(t);
     }
-    int characterCount() const override { return browser->document()->characterCount() - 1; }
+    int characterCount() const override { return int(spoken().text.size()); }
     QRect characterRect(int offset) const override
     {
         QTextCursor cursor(browser->document());
-        cursor.setPosition(clampOffset(offset));
+        cursor.setPosition(positionOf(offset));
         const QRect local = browser->cursorRect(cursor);
         return QRect(browser->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
         const QPoint local = browser->viewport()->mapFromGlobal(point);
-        return browser->cursorForPosition(local).position();
+        return offsetOf(browser->cursorForPosition(local).position());
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
         QTextCursor cursor(browser->document());
-        cursor.setPosition(clampOffset(endIndex));
+        cursor.setPosition(positionOf(endIndex));
         browser->setTextCursor(cursor);
-        cursor.setPosition(clampOffset(startIndex));
+        cursor.setPosition(positionOf(startIndex));
         browser->setTextCursor(cursor);
         browser->ensureCursorVisible();
     }
@@ -240,7 +250,76 @@ public:
     }
 
 private:
-    int clampOffset(int offset) const { return qBound(0, offset, characterCount()); }
+    // The document's text as it is read out, and where each document
+    // position starts in it (one entry more than the document has
+    // characters, for the end).
+    struct Spoken {
+        QString text;
+        QList<int> starts;
+    };
+
+    const Spoken &spoken() const
+    {
+        if (!spokenStale)
+            return spokenText;
+        spokenStale = false;
+        spokenText = Spoken();
+        QTextDocument *document = browser->document();
+        const int count = document->characterCount() - 1; // without the final paragraph end
+        spokenText.starts.reserve(count + 1);
+        for (int position = 0; position < count; ++position) {
+            spokenText.starts << int(spokenText.text.size());
+            const QChar c = document->characterAt(position);
+            switch (c.unicode()) {
+            case QChar::ObjectReplacementCharacter: {
+                QTextCursor cursor(document);
+                cursor.setPosition(position + 1);
+                spokenText.text += alternativeText(cursor.charFormat());
+                break;
+            }
+            case 0xfdd0: // the edges of a frame (a table, a cell)
+            case 0xfdd1:
+            case QChar::ParagraphSeparator:
+            case QChar::LineSeparator:
+                if (!spokenText.text.isEmpty() && !spokenText.text.endsWith(QLatin1Char('\n')))
+                    spokenText.text += QLatin1Char('\n');
+                break;
+            case QChar::Nbsp:
+                spokenText.text += QLatin1Char(' ');
+                break;
+            default:
+                spokenText.text += c;
+            }
+        }
+        spokenText.starts << int(spokenText.text.size());
+        return spokenText;
+    }
+
+    // What an image says: a dictionary icon its dictionary, another image
+    // the alternative text of its element, if any.
+    static QString alternativeText(const QTextCharFormat &format)
+    {
+        if (!format.isImageFormat())
+            return QString();
+        const QTextImageFormat image = format.toImageFormat();
+        const QString name = Accessibility::iconName(image.name());
+        const QString text = name.isEmpty() ? image.stringProperty(QTextFormat::ImageAltText) : name;
+        return text.isEmpty() ? QString() : text + QLatin1Char(' ');
+    }
+
+    int offsetOf(int position) const
+    {
+        const QList<int> &starts = spoken().starts;
+        return starts.at(qBound(0, position, int(starts.size()) - 1));
+    }
+
+    // The document position whose spoken text holds offset.
+    int positionOf(int offset) const
+    {
+        const QList<int> &starts = spoken().starts;
+        const auto after = std::upper_bound(starts.cbegin(), starts.cend(), offset);
+        return after == starts.cbegin() ? 0 : int(after - starts.cbegin()) - 1;
+    }
 
     // A word page is named by its head word (the first heading) and the
     // dictionary of its large icon: "cat, English Dictionary".
@@ -300,6 +379,8 @@ private:
     DictBrowser *browser;
     mutable QList<QAccessible::Id> iconIds;
     mutable bool stale = true;
+    mutable Spoken spokenText;
+    mutable bool spokenStale = true;
 };
 
 QAccessibleInterface *pageViewFactory(const QString &className, QObject *object)

@@ -14,6 +14,7 @@
 #include "ui/searchresultdelegate.h"
 #include "ui/wordtools.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -167,6 +168,7 @@ MainWindow::MainWindow(QWidget *parent)
     resultList->setSelectionMode(QAbstractItemView::SingleSelection);
     resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultList->setIconSize(QSize(36, 36));
+    resultList->setAccessibleName(QStringLiteral("Search results"));
     if (memo)
         resultList->verticalScrollBar()->setStyle(memo);
 
@@ -343,8 +345,18 @@ void MainWindow::resultActivated(QListWidgetItem *item)
     if (!item)
         return;
     const QString link = item->data(HitLinkRole).toString();
-    if (!link.isEmpty())
-        openLink(link, true);
+    if (link.isEmpty())
+        return;
+    const bool fromKeys = resultList->hasFocus();
+    openLink(link, true);
+    if (fromKeys && pageStack->currentWidget() == form->webView) {
+        // The page's text is in place before the focus comes to it, and a
+        // screen reader is told of the focus once more, so that it reads the
+        // page's name (its word and dictionary) instead of nothing.
+        form->webView->setFocus(Qt::OtherFocusReason);
+        QAccessibleEvent focus(form->webView, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void MainWindow::switchToDictionary(int n)
@@ -456,8 +468,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             }
             if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) && resultList->count() > 0) {
                 pageStack->setCurrentWidget(resultList);
-                resultList->setCurrentRow(0);
                 resultList->setFocus(Qt::OtherFocusReason);
+                // The focus first, then the row: a screen reader then hears
+                // the first hit, not only "list with 100 items".
+                resultList->setCurrentRow(-1);
+                resultList->setCurrentRow(0);
                 return true;
             }
         } else if (watched == modeCombo) {

@@ -1,7 +1,9 @@
-// What a screen reader is told, read through Qt's accessibility interfaces:
-// each hit's text, the names of the dictionary icons on the pages and of the
-// tool bar's controls; that none of it changes a pixel; and that the widget
-// with the keyboard focus always shows it.
+// What a screen reader is told, read through Qt's accessibility interfaces
+// and the events they send: each hit's text, the names of the dictionary
+// icons on the pages and of the tool bar's controls, the first hit on Return
+// and the page's name when it opens, a page text without placeholders; that
+// none of it changes a pixel; and that the widget with the keyboard focus
+// always shows it.
 
 #include "uitestsupport.h"
 #include "windowdriver.h"
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -61,6 +64,49 @@ QAccessibleInterface *pageIcon(DictBrowser *browser, const QString &name)
     return nullptr;
 }
 
+// The events the window sends a screen reader, each with what the object it
+// names said at that moment.
+struct Heard {
+    QAccessible::Event type;
+    QObject *object;
+    QString name;
+};
+QList<Heard> heard;
+
+void listen(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    heard << Heard{event->type(), event->object(), iface ? iface->text(QAccessible::Name) : QString()};
+}
+
+// The last focus event, and whether any text event for the same object
+// came after it.
+const Heard *lastFocus(bool *textAfter)
+{
+    const Heard *focus = nullptr;
+    *textAfter = false;
+    for (const Heard &event : std::as_const(heard)) {
+        if (event.type == QAccessible::Focus) {
+            focus = &event;
+            *textAfter = false;
+        } else if (focus && event.object == focus->object
+                   && (event.type == QAccessible::TextInserted || event.type == QAccessible::TextRemoved
+                       || event.type == QAccessible::TextUpdated)) {
+            *textAfter = true;
+        }
+    }
+    return focus;
+}
+
+// Whether the AT-SPI bridge takes events: only then does the toolkit send
+// any. It comes on a moment after the application starts.
+bool bridgeActive()
+{
+    for (int i = 0; i < 100 && !QAccessible::isActive(); ++i)
+        QTest::qWait(20);
+    return QAccessible::isActive();
+}
+
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -79,6 +125,11 @@ private slots:
     void focusIsAlwaysVisible_data();
     void focusIsAlwaysVisible();
     void focusAfterOpeningAHit();
+    void viewsAreNamed();
+    void returnAnnouncesFirstHit();
+    void openingAPageAnnouncesIt();
+    void pageTextHasNoPlaceholders_data();
+    void pageTextHasNoPlaceholders();
 
 private:
     std::unique_ptr<FixtureDatabase> database;
@@ -99,12 +150,18 @@ void TestAccessibility::init()
     mainWindowInstance = window.get();
     ui = std::make_unique<WindowDriver>(window.get());
     window->show();
+    // On an X server without a window manager, nothing activates a window
+    // but the window itself.
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QCoreApplication::processEvents();
 }
 
 void TestAccessibility::cleanup()
 {
+    QAccessible::installUpdateHandler(nullptr);
+    heard.clear();
     ui.reset();
     window.reset();
 }
@@ -156,7 +213,7 @@ void TestAccessibility::startPageIcons()
                                 {QAccessible::Graphic, QStringLiteral("Bulgarian Dictionary")},
                                 {QAccessible::Graphic, QStringLiteral("Bulgarian Thesaurus")}};
     QCOMPARE(pageIcons(ui->browser), expected);
-    QCOMPARE(QAccessible::queryAccessibleInterface(ui->browser)->text(QAccessible::Name), QString());
+    QCOMPARE(QAccessible::queryAccessibleInterface(ui->browser)->text(QAccessible::Name), QStringLiteral("Page"));
 }
 
 void TestAccessibility::wordPageIcons()
@@ -281,6 +338,95 @@ void TestAccessibility::focusAfterOpeningAHit()
     QTest::mouseClick(ui->browser->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
     QApplication::processEvents();
     QCOMPARE(ui->browser->grab().toImage(), byMouse);
+}
+
+// Named before any page is open, and a word page after its word.
+void TestAccessibility::viewsAreNamed()
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(ui->resultList);
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(ui->browser);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Search results"));
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Page"));
+    QVERIFY(ui->run(QStringLiteral("type:cat,open:0")));
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("cat, English / Bulgarian"));
+}
+
+// Return in the field: the focus goes to the list and then to its first
+// row, so that the row's text is what is heard.
+void TestAccessibility::returnAnnouncesFirstHit()
+{
+    if (!bridgeActive())
+        QSKIP("needs the AT-SPI bridge (run by tests/ui/atspi.sh)");
+    QAccessible::installUpdateHandler(listen);
+    QVERIFY(ui->run(QStringLiteral("type:cat")));
+    heard.clear();
+    QTest::keyClick(ui->searchEdit, Qt::Key_Return);
+    bool textAfter = false;
+    const Heard *focus = lastFocus(&textAfter);
+    QVERIFY(focus);
+    QCOMPARE(focus->object, ui->resultList);
+    QCOMPARE(focus->name, QStringLiteral("cat, English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae"));
+}
+
+// A page opened with Return: the focus comes last, after the page's text,
+// and names the word and its dictionary.
+void TestAccessibility::openingAPageAnnouncesIt()
+{
+    if (!bridgeActive())
+        QSKIP("needs the AT-SPI bridge (run by tests/ui/atspi.sh)");
+    QAccessible::installUpdateHandler(listen);
+    QVERIFY(ui->run(QStringLiteral("type:cat")));
+    QTest::keyClick(ui->searchEdit, Qt::Key_Return);
+    heard.clear();
+    QTest::keyClick(ui->resultList, Qt::Key_Return);
+    QVERIFY(ui->view().startsWith(QLatin1String("word:")));
+    bool textAfter = true;
+    const Heard *focus = lastFocus(&textAfter);
+    QVERIFY(focus);
+    QCOMPARE(focus->object, ui->browser);
+    QCOMPARE(focus->name, QStringLiteral("cat, English / Bulgarian"));
+    QVERIFY(!textAfter);
+    QVERIFY(ui->browser->hasFocus());
+}
+
+void TestAccessibility::pageTextHasNoPlaceholders_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("spoken"); // parts of the text, in this order
+    QTest::newRow("start page") << "" << QStringList{"English Dictionary", "English / Bulgarian"};
+    QTest::newRow("word page") << "type:cat,open:0" << QStringList{"English / Bulgarian", "cat"};
+}
+
+// The page's text as a screen reader (and its braille line) reads it: each
+// image its alternative text, no frame or object placeholder, and offsets
+// that lead back to the same places of the page.
+void TestAccessibility::pageTextHasNoPlaceholders()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, spoken);
+    if (!steps.isEmpty())
+        QVERIFY(ui->run(steps));
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(ui->browser);
+    QAccessibleTextInterface *text = page->textInterface();
+    QVERIFY(text);
+    const QString all = text->text(0, text->characterCount());
+    QCOMPARE(page->text(QAccessible::Value), all);
+    for (QChar placeholder : {QChar(0xfdd0), QChar(0xfdd1), QChar(0xfffc), QChar(QChar::ParagraphSeparator)})
+        QVERIFY2(!all.contains(placeholder), qPrintable(all));
+    qsizetype from = 0;
+    for (const QString &part : spoken) {
+        from = all.indexOf(part, from);
+        QVERIFY2(from >= 0, qPrintable(part + QLatin1String(" in ") + all));
+    }
+    // The cursor put at an offset reads back there (the last one is the
+    // page's text, not an image's alternative text).
+    const qsizetype word = all.lastIndexOf(spoken.last());
+    text->setCursorPosition(int(word));
+    QCOMPARE(text->cursorPosition(), int(word));
+    QCOMPARE(text->text(int(word), int(word + spoken.last().size())), spoken.last());
+    QCOMPARE(ui->browser->textCursor().block().text().mid(ui->browser->textCursor().positionInBlock(),
+                                                          spoken.last().size()),
+             spoken.last());
 }
 
 LEXMERE_UI_TEST_MAIN(TestAccessibility)
