@@ -35,7 +35,8 @@ DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q 
 listed=$(dpkg -L lexmere)
 for path in /usr/bin/lexmere /usr/bin/lexmere-lookup /usr/share/lexmere/content-all.db \
     /usr/share/applications/org.lexmere.Lexmere.desktop /usr/share/metainfo/org.lexmere.Lexmere.metainfo.xml \
-    /usr/share/icons/hicolor/256x256/apps/org.lexmere.Lexmere.png /usr/share/man/man1/lexmere.1.gz \
+    /usr/share/icons/hicolor/256x256/apps/org.lexmere.Lexmere.png /usr/share/icons/hicolor/16x16/apps/org.lexmere.Lexmere.png \
+    /usr/share/icons/hicolor/scalable/apps/org.lexmere.Lexmere.svg /usr/share/man/man1/lexmere.1.gz \
     /usr/share/man/man1/lexmere-lookup.1.gz /usr/share/bash-completion/completions/lexmere-lookup \
     /usr/share/doc/lexmere/copyright; do
     grep -qx "$path" <<<"$listed" || { echo "package.sh: the package lacks $path" >&2; exit 1; }

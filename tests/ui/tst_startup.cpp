@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -146,8 +147,28 @@ void TestStartup::installedProgramFindsInstalledDatabase()
                              "share/icons/hicolor/32x32/apps/org.lexmere.Lexmere.png",
                              "share/icons/hicolor/256x256/apps/org.lexmere.Lexmere.png"})
         QVERIFY2(root.exists(QLatin1String(file)), file);
-    const QImage icon(root.filePath(QStringLiteral("share/icons/hicolor/128x128/apps/org.lexmere.Lexmere.png")));
-    QCOMPARE(icon.size(), QSize(128, 128));
+    // Every size a desktop asks for, down to a menu's and a panel's.
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(root.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/org.lexmere.Lexmere.png").arg(size)));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
+    // and the scalable one: an SVG drawing of its own, no picture or text
+    // inside that would need a bitmap or a font.
+    QFile svg(root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/org.lexmere.Lexmere.svg")));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    QStringList elements;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            elements << xml.name().toString();
+            if (elements.size() == 1)
+                QCOMPARE(xml.attributes().value(QLatin1String("viewBox")).toString(), QStringLiteral("0 0 256 256"));
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(elements.value(0), QStringLiteral("svg"));
+    QVERIFY(elements.contains(QLatin1String("path")));
+    QVERIFY(!elements.contains(QLatin1String("image")) && !elements.contains(QLatin1String("text")));
 
     QSettings entry(root.filePath(QStringLiteral("share/applications/org.lexmere.Lexmere.desktop")),
                     QSettings::IniFormat);

@@ -2,6 +2,7 @@
 // Usage: lexmere_artwork <font dir> <assets dir> <desktop icon dir>
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -201,6 +202,46 @@ void applicationIcon(QPainter &p, qreal s)
     }
 }
 
+// The application icon of applicationIcon() as scalable SVG, drawn on a
+// 256-unit canvas with the same shapes (the letter as a path, so that the
+// drawing needs no font).
+QString applicationIconSvg()
+{
+    const qreal s = 256;
+    const QColor base(0x1a, 0x5f, 0xc9);
+    const auto n = [](qreal v) { return QString::number(v, 'f', 2); };
+    const auto pt = [&](qreal x, qreal y) { return n(x) + QLatin1Char(',') + n(y); };
+    QString svg;
+    QTextStream out(&svg);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+        << "  <defs>\n    <linearGradient id=\"shade\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n"
+        << "      <stop offset=\"0\" stop-color=\"" << base.lighter(118).name() << "\"/>\n"
+        << "      <stop offset=\"1\" stop-color=\"" << base.darker(112).name() << "\"/>\n"
+        << "    </linearGradient>\n  </defs>\n";
+    const qreal inset = s * 0.04;
+    out << "  <rect x=\"" << n(inset) << "\" y=\"" << n(inset) << "\" width=\"" << n(s - 2 * inset) << "\" height=\""
+        << n(s - 2 * inset) << "\" rx=\"" << n(s * 0.2) << "\" fill=\"url(#shade)\"/>\n";
+    for (int side = -1; side <= 1; side += 2) {
+        const qreal outer = s * (0.5 + side * 0.34);
+        out << "  <path fill=\"" << (side < 0 ? "#f4f7fc" : "#ffffff") << "\" d=\"M" << pt(s * 0.5, s * 0.3) << " C"
+            << pt(s * (0.5 + side * 0.12), s * 0.22) << ' ' << pt(s * (0.5 + side * 0.26), s * 0.22) << ' '
+            << pt(outer, s * 0.25) << " L" << pt(outer, s * 0.72) << " C" << pt(s * (0.5 + side * 0.26), s * 0.69)
+            << ' ' << pt(s * (0.5 + side * 0.12), s * 0.7) << ' ' << pt(s * 0.5, s * 0.8) << " Z\"/>\n";
+    }
+    out << "  <line x1=\"128\" y1=\"" << n(s * 0.3) << "\" x2=\"128\" y2=\"" << n(s * 0.8) << "\" stroke=\""
+        << base.name() << "\" stroke-width=\"" << n(s * 0.02) << "\"/>\n";
+    // The bold capital L of the left page, where the bitmaps set it in type.
+    out << "  <path fill=\"#d62130\" d=\"M62,93 h13 v43 h29 v12 h-42 Z\"/>\n";
+    out << "  <g stroke=\"#9ab0cc\" stroke-width=\"" << n(s * 0.025) << "\" stroke-linecap=\"round\">\n";
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = s * (0.36 + 0.08 * i);
+        out << "    <line x1=\"" << n(s * 0.56) << "\" y1=\"" << n(y) << "\" x2=\"" << n(s * 0.76) << "\" y2=\"" << n(y)
+            << "\"/>\n";
+    }
+    out << "  </g>\n</svg>\n";
+    return svg;
+}
+
 void logo(QPainter &p, int width, int height)
 {
     const qreal icon = 54;
@@ -281,9 +322,16 @@ int main(int argc, char *argv[])
     ok &= draw(assets.filePath(QStringLiteral("icon_32x32.png")), 32, 32,
                [](QPainter &p) { applicationIcon(p, 32); });
     ok &= draw(assets.filePath(QStringLiteral("logo.png")), 230, 70, [](QPainter &p) { logo(p, 230, 70); });
-    for (int size : {32, 48, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         ok &= draw(desktop.filePath(QStringLiteral("lexmere-%1.png").arg(size)), size, size,
                    [&](QPainter &p) { applicationIcon(p, size); });
+    }
+    QFile svg(desktop.filePath(QStringLiteral("lexmere.svg")));
+    if (svg.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ok &= svg.write(applicationIconSvg().toUtf8()) > 0;
+    } else {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        ok = false;
     }
     return ok ? 0 : 1;
 }
