@@ -312,6 +312,9 @@ void TestDesktop::secondStartHandsOver_data()
     QTest::newRow("hidden window comes forward") << "" << true << QStringList{"cat"} << "cat";
     QTest::newRow("first line, trimmed") << "" << false << QStringList{"  cat \n dog"} << "cat";
     QTest::newRow("control characters") << "" << false << QStringList{"wild\tcat"} << "wild cat";
+    QTest::newRow("escapes and bidi controls")
+        << "" << false << QStringList{QStringView(u"\x1b]0;title\x07\u202egnp.exe\u2066").toString(), "cat"}
+        << "]0;titlegnp.exe cat";
     QTest::newRow("a word after --") << "" << false << QStringList{"--", "-cat"} << "-cat";
     QTest::newRow("huge argument") << "" << false << QStringList{QString(100000, QLatin1Char('a'))}
                                    << QString(LookupText::maxLength, QLatin1Char('a'));
@@ -405,6 +408,11 @@ void TestDesktop::selection_data()
     QTest::newRow("huge selection") << QString(200000, QLatin1Char('b')) << QString()
                                     << QString(LookupText::maxLength, QLatin1Char('b'));
     QTest::newRow("nothing anywhere") << QString() << QString() << "before";
+    // Hostile selections: cleaned as a stored text is.
+    QTest::newRow("escapes and bidi controls")
+        << QStringView(u"\x1b[31m\u202ecat\u2069\x1b[0m").toString() << QString() << "[31mcat[0m";
+    QTest::newRow("100000 combining marks") << QStringLiteral("a") + QString(100000, QChar(0x301)) << QString()
+                                            << QStringLiteral("a") + QString(30, QChar(0x301));
 }
 
 void TestDesktop::selection()
