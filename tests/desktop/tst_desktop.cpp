@@ -541,6 +541,7 @@ void TestDesktop::helpAndVersion_data()
 
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: lexmere [options] [WORD...]" << "";
     QTest::newRow("-h among words") << QStringList{"cat", "-h"} << 0 << "--selection" << "";
+    QTest::newRow("--help lists --service") << QStringList{"--help"} << 0 << "  --service      Runs without a window" << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "lexmere 3.2.5\n" << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "cat"} << 2 << "" << "frobnicate";
 }
