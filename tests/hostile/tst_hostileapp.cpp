@@ -75,22 +75,6 @@ QString settingsFile()
     return QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication)).fileName();
 }
 
-// The real executable's environment: the offscreen platform, settings and
-// user data in configDir, the database, and the probe that reports what it
-// shows.
-QProcessEnvironment probedEnvironment(const QString &configDir, const QString &database)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), configDir + QStringLiteral("/data"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
-    // The probe is loaded before the sanitizer runtime of a sanitized build.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-    env.insert(QStringLiteral("LEXMERE_DB"), database);
-    return env;
-}
-
 } // namespace
 
 class HostileWindowTest : public QObject
@@ -205,7 +189,8 @@ void HostileWindowTest::application()
     QTemporaryDir config;
 
     QProcess process;
-    process.setProcessEnvironment(probedEnvironment(config.path(), path));
+    process.setProcessEnvironment(
+        UiTest::probedEnvironment(QStringLiteral(LEXMERE_STARTUP_PROBE), config.path(), path));
     process.start(QStringLiteral(LEXMERE_EXECUTABLE), QStringList());
     // Only a guard against a hang, far beyond any real run.
     QVERIFY(process.waitForFinished(120000));
@@ -408,7 +393,7 @@ void HostileWindowTest::hostileStart()
     QVERIFY(Hostile::writeCase("wrong column types", dir, path, hostile)); // a readable database
     QTemporaryDir config;
     QLocalServer bus;
-    QProcessEnvironment env = probedEnvironment(config.path(), path);
+    QProcessEnvironment env = UiTest::probedEnvironment(QStringLiteral(LEXMERE_STARTUP_PROBE), config.path(), path);
     if (hungBus) {
         // Listening, never accepting: the system completes every connection
         // and nothing ever answers on it.

@@ -24,17 +24,8 @@ struct Run {
 Run runLexmere(const QString &program, const QString &database, const QString &configDir)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), configDir + QStringLiteral("/data"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LEXMERE_STARTUP_PROBE));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
-    if (database.isNull())
-        env.remove(QStringLiteral("LEXMERE_DB"));
-    else
-        env.insert(QStringLiteral("LEXMERE_DB"), database);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(
+        UiTest::probedEnvironment(QStringLiteral(LEXMERE_STARTUP_PROBE), configDir, database));
     process.start(program, QStringList());
     Run run;
     if (!process.waitForFinished(60000)) {

@@ -48,4 +48,20 @@ void clearSettings()
     settings.sync();
 }
 
+QProcessEnvironment probedEnvironment(const QString &probe, const QString &configDir, const QString &database)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), configDir + QStringLiteral("/data"));
+    env.insert(QStringLiteral("LD_PRELOAD"), probe);
+    // The probe is loaded before the sanitizer runtime of a sanitized build.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    if (database.isNull())
+        env.remove(QStringLiteral("LEXMERE_DB"));
+    else
+        env.insert(QStringLiteral("LEXMERE_DB"), database);
+    return env;
+}
+
 } // namespace UiTest

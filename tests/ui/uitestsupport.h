@@ -5,6 +5,7 @@
 
 #include "fixturedb.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,11 @@ void isolateSettings();
 
 // Empties the settings under the window's organisation and application name.
 void clearSettings();
+
+// The environment of a started lexmere: the offscreen platform, settings and
+// user data under configDir, the database (LEXMERE_DB unset when null) and
+// the probe (a library path) that reports what the program shows.
+QProcessEnvironment probedEnvironment(const QString &probe, const QString &configDir, const QString &database);
 
 } // namespace UiTest
 
