@@ -258,28 +258,98 @@ void TestStore::secondOpenClosesTheFirst()
     QVERIFY(!searchWords(QStringLiteral("cat"), rowCount, 0).isEmpty());
 }
 
+// Each setting read back, and each defence shown by the statement it
+// stops: with the setting gone, the statement would run to its end.
 void TestStore::connectionRunsOnlyWhatADictionaryNeeds()
 {
-    FixtureDatabase db;
-    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    // A view and a trigger in the file, as a crafted database could carry.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
+    {
+        sqlite3 *w = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &w), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(w,
+                              "CREATE VIEW extra AS SELECT word FROM words;"
+                              "CREATE TABLE log (x);"
+                              "CREATE TRIGGER noted AFTER INSERT ON log BEGIN SELECT 1; END;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(w);
+    }
+    QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
     sqlite3 *c = DictionaryStore::connection();
-    const auto runs = [c](const char *sql) {
+    QVERIFY(c);
+
+    // The result code of preparing, or else of stepping to the end.
+    const auto rc = [c](const QByteArray &sql) {
         sqlite3_stmt *stmt = nullptr;
-        const bool prepared = sqlite3_prepare_v2(c, sql, -1, &stmt, nullptr) == SQLITE_OK;
-        DictionaryStore::Statement statement(stmt);
-        return prepared && statement.step();
+        int code = sqlite3_prepare_v2(c, sql.constData(), -1, &stmt, nullptr);
+        if (code == SQLITE_OK) {
+            while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+        }
+        sqlite3_finalize(stmt);
+        return code;
     };
-    QVERIFY(runs("SELECT 1"));
-    // No extensions, no values beyond the length limit, no second database.
-    QVERIFY(!runs("SELECT load_extension('libm.so.6')"));
-    QVERIFY(!runs("SELECT zeroblob(2000000)"));
-    QVERIFY(runs("SELECT zeroblob(900000)"));
-    QVERIFY(!runs("ATTACH ':memory:' AS other"));
-    QVERIFY(!runs(("SELECT '" + QByteArray(20000, 'x') + "'").constData()));
-    // Views and triggers do not run, and the schema cannot be made writable.
-    QVERIFY(!runs("CREATE TEMP VIEW v AS SELECT 1"));
-    QVERIFY(sqlite3_exec(c, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr) != SQLITE_OK
-            || !runs("SELECT 1 FROM sqlite_master WHERE 0"));
+    QCOMPARE(rc("SELECT 1"), SQLITE_DONE);
+    QCOMPARE(rc("SELECT word FROM words"), SQLITE_DONE);
+
+    struct Setting {
+        int option;
+        const char *name;
+        int value;
+    };
+    const Setting settings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, "defensive", 1},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, "trusted schema", 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, "load extension", 0},
+        {SQLITE_DBCONFIG_ENABLE_VIEW, "views", 0},
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, "triggers", 0},
+    };
+    for (const Setting &setting : settings) {
+        int value = -1;
+        QCOMPARE(sqlite3_db_config(c, setting.option, -1, &value), SQLITE_OK);
+        QVERIFY2(value == setting.value, setting.name);
+    }
+    struct LimitValue {
+        int id;
+        int value;
+    };
+    const LimitValue limits[] = {
+        {SQLITE_LIMIT_LENGTH, 1000000},       {SQLITE_LIMIT_SQL_LENGTH, 10000},
+        {SQLITE_LIMIT_COLUMN, 64},            {SQLITE_LIMIT_EXPR_DEPTH, 100},
+        {SQLITE_LIMIT_COMPOUND_SELECT, 8},    {SQLITE_LIMIT_VDBE_OP, 1000},
+        {SQLITE_LIMIT_FUNCTION_ARG, 8},       {SQLITE_LIMIT_ATTACHED, 0},
+        {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 100}, {SQLITE_LIMIT_VARIABLE_NUMBER, 16},
+        {SQLITE_LIMIT_TRIGGER_DEPTH, 1},      {SQLITE_LIMIT_WORKER_THREADS, 0},
+    };
+    for (const LimitValue &limit : limits)
+        QCOMPARE(sqlite3_limit(c, limit.id, -1), limit.value);
+
+    // No second database.
+    QCOMPARE(rc("ATTACH ':memory:' AS other"), SQLITE_ERROR);
+    QVERIFY2(QByteArray(sqlite3_errmsg(c)).contains("too many attached"), sqlite3_errmsg(c));
+    // No view of the file runs.
+    QCOMPARE(rc("SELECT * FROM extra"), SQLITE_ERROR);
+    QVERIFY2(QByteArray(sqlite3_errmsg(c)).contains("prohibited"), sqlite3_errmsg(c));
+    // The schema cannot be edited, not even that of the connection's own
+    // temporary tables: defensive mode ignores writable_schema.
+    QCOMPARE(rc("CREATE TEMP TABLE scratch (x)"), SQLITE_DONE);
+    QCOMPARE(rc("PRAGMA writable_schema = ON"), SQLITE_DONE);
+    QCOMPARE(rc("UPDATE sqlite_temp_master SET sql = sql WHERE name = 'scratch'"), SQLITE_ERROR);
+    QVERIFY2(QByteArray(sqlite3_errmsg(c)).contains("may not be modified"), sqlite3_errmsg(c));
+    // No extensions, no value beyond the length limit, no statement beyond its own.
+    QCOMPARE(rc("SELECT load_extension('libm.so.6')"), SQLITE_ERROR);
+    QCOMPARE(rc("SELECT zeroblob(900000)"), SQLITE_DONE);
+    QCOMPARE(rc("SELECT zeroblob(2000000)"), SQLITE_TOOBIG);
+    QCOMPARE(rc("SELECT '" + QByteArray(20000, 'x') + "'"), SQLITE_TOOBIG);
+    QCOMPARE(rc("SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION "
+                "SELECT 7 UNION SELECT 8 UNION SELECT 9 UNION SELECT 10"),
+             SQLITE_ERROR);
+    QCOMPARE(rc("SELECT ?1, ?17"), SQLITE_ERROR);
+    DictionaryStore::closeDatabase();
 }
 
 void TestStore::deadlineInterruptsAStatement()
