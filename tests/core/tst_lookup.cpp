@@ -54,15 +54,67 @@ Run lookup(const QStringList &arguments, const QString &lexmereDb = QString())
     return run(QStringLiteral(LEXMERE_TEST_LOOKUP), arguments, lexmereDb);
 }
 
-// The hits as the tool prints them, computed in this process.
-QString expectedLines(const QString &text, int mode)
+// The hits of the standard fixture as the tool prints them, one row each:
+// dictionary, word, preview and link, by tabs.
+const QString catchLine =
+    QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of  seize\tlexmere://word?id=300000023\n");
+
+QString lines(const QStringList &rows)
 {
-    int rowCount = 0;
-    QString lines;
-    for (const SearchHit &hit : searchWords(text, rowCount, mode))
-        lines += DictionaryStore::dictionaryName(hit.dictionaryId) + QLatin1Char('\t') + hit.word + QLatin1Char('\t')
-                 + hit.preview + QLatin1Char('\t') + hit.link + QLatin1Char('\n');
-    return lines;
+    QString text;
+    for (const QString &row : rows)
+        text += row + QLatin1Char('\n');
+    return text;
+}
+
+QStringList catHits(bool bulgarian)
+{
+    const QString catBg = QStringLiteral("English / Bulgarian\t%1\tn. 1. котка 2. (зоол.) животно от семейство Felidae\t"
+                                         "lexmere://word?id=%2");
+    const QString catEn = QStringLiteral("English Dictionary\t%1\tn. 1. feline mammal  usually having thick soft fur "
+                                         "\"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"\t"
+                                         "lexmere://word?id=%2");
+    QStringList rows;
+    if (bulgarian)
+        rows << catBg.arg(QStringLiteral("cat"), QStringLiteral("10000000b"));
+    rows << catEn.arg(QStringLiteral("cat"), QStringLiteral("10000000f"));
+    if (bulgarian)
+        rows << catBg.arg(QStringLiteral("cats"), QStringLiteral("20000000b"));
+    rows << catEn.arg(QStringLiteral("cats"), QStringLiteral("20000000f"))
+         << QStringLiteral("English Dictionary\tcate\ta dainty food\tlexmere://word?id=800000055")
+         << catchLine.chopped(1)
+         << QStringLiteral("English Dictionary\tcategory\t")
+                + QStringLiteral("a collection of things sharing a common attribute; ").repeated(3)
+                + QStringLiteral("a colle...\tlexmere://word?id=40000002d")
+         << QStringLiteral("English Dictionary\tcat flap\ta small door for a cat\tlexmere://word?id=70000004b")
+         << QStringLiteral("English Dictionary\tCat\ta proper name\tlexmere://word?id=500000037")
+         << QStringLiteral("English Dictionary\twild cat\ta cat that lives in the wild\tlexmere://word?id=600000041");
+    return rows;
+}
+
+QStringList kotkaHits()
+{
+    return {QStringLiteral("Bulgarian / English\tкотка\tcat\tlexmere://word?id=14000000ca"),
+            QStringLiteral("Bulgarian Dictionary\tкотка\tсъщ. 1. домашно животно\tlexmere://word?id=14000000cb"),
+            QStringLiteral("Bulgarian Thesaurus\tкотка\tмачка  писана\tlexmere://word?id=14000000cc"),
+            QStringLiteral("Bulgarian / English\tкотки\tcat\tlexmere://word?id=15000000ca"),
+            QStringLiteral("Bulgarian Dictionary\tкотки\tсъщ. 1. домашно животно\tlexmere://word?id=15000000cb"),
+            QStringLiteral("Bulgarian Thesaurus\tкотки\tмачка  писана\tlexmere://word?id=15000000cc"),
+            QStringLiteral("Bulgarian Dictionary\tкотки\tмн.ч. от котка\tlexmere://word?id=15000000d5")};
+}
+
+// The first 100 rows by word id: "dog" itself, with a higher id, is beyond them.
+QStringList dogHits()
+{
+    QStringList rows;
+    for (int i = 1; i <= 100; ++i) {
+        const int wordId = 1000 + i;
+        rows << QStringLiteral("English Dictionary\tdog%1\ta numbered dog\tlexmere://word?id=%2%3")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(wordId, 0, 16)
+                    .arg(wordId * 10 + 5, 8, 16, QLatin1Char('0'));
+    }
+    return rows;
 }
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -107,6 +159,8 @@ private slots:
     void hitsInScoredOrder();
     void oneKnownLine();
     void json();
+    void rowsAreEscaped();
+    void jsonIsEscaped();
     void noHits_data();
     void noHits();
     void pageAsText();
@@ -241,36 +295,35 @@ void TestLookup::cleanupTestCase()
 void TestLookup::hitsInScoredOrder_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("text"); // as the window would search it
-    QTest::addColumn<int>("mode");
-    QTest::newRow("cat") << QStringList{"cat"} << QStringLiteral("cat") << 0;
-    QTest::newRow("lower-cased") << QStringList{"CaT"} << QStringLiteral("cat") << 0;
-    QTest::newRow("words joined") << QStringList{"cat", "flap"} << QStringLiteral("cat flap") << 0;
-    QTest::newRow("english") << QStringList{"--mode", "english", "cat"} << QStringLiteral("cat") << 1;
-    QTest::newRow("bulgarian") << QStringList{"--mode", "bulgarian", "кот"} << QStringLiteral("кот") << 2;
-    QTest::newRow("all") << QStringList{"--mode", "all", "КОТ"} << QStringLiteral("кот") << 0;
-    QTest::newRow("row limit") << QStringList{"dog"} << QStringLiteral("dog") << 0;
-    QTest::newRow("quotes") << QStringList{"say \"hi\""} << QStringLiteral("say \"hi\"") << 0;
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("cat") << QStringList{"cat"} << catHits(true);
+    QTest::newRow("lower-cased") << QStringList{"CaT"} << catHits(true);
+    QTest::newRow("words joined") << QStringList{"cat", "flap"}
+                                  << QStringList{"English Dictionary\tcat flap\ta small door for a cat\t"
+                                                 "lexmere://word?id=70000004b"};
+    QTest::newRow("english") << QStringList{"--mode", "english", "cat"} << catHits(false);
+    QTest::newRow("bulgarian") << QStringList{"--mode", "bulgarian", "кот"} << kotkaHits();
+    QTest::newRow("all") << QStringList{"--mode", "all", "КОТ"} << kotkaHits();
+    QTest::newRow("row limit") << QStringList{"dog"} << dogHits();
+    QTest::newRow("quotes") << QStringList{"say \"hi\""}
+                            << QStringList{"English Dictionary\tsay \"hi\"\ta greeting\tlexmere://word?id=10000000a5"};
 }
 
 void TestLookup::hitsInScoredOrder()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, text);
-    QFETCH(int, mode);
+    QFETCH(QStringList, rows);
     const Run r = lookup(QStringList{"--db", m_dbPath} + arguments);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.err, QString());
-    const QString expected = expectedLines(text, mode);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(r.out, expected);
+    QCOMPARE(r.out.split(QLatin1Char('\n')), (rows + QStringList{QString()}));
 }
 
 void TestLookup::oneKnownLine()
 {
     const Run r = lookup({"--db", m_dbPath, "catch"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of  seize\tlexmere://word?id=300000023\n"));
+    QCOMPARE(r.out, catchLine);
     const Run ho = lookup({"--db", m_dbPath, "ho"});
     QStringList words;
     for (const QString &line : ho.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
@@ -286,19 +339,26 @@ void TestLookup::json()
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     QVERIFY(doc.isArray());
-    int rowCount = 0;
-    const QList<SearchHit> hits = searchWords(QStringLiteral("cats"), rowCount, 0);
+    struct Hit {
+        const char *preview;
+        int dictionaryId;
+        const char *link;
+    };
+    const Hit expected[] = {
+        {"n. 1. котка 2. (зоол.) животно от семейство Felidae", 1, "lexmere://word?id=20000000b"},
+        {"n. 1. feline mammal  usually having thick soft fur \"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"",
+         5, "lexmere://word?id=20000000f"},
+    };
     const QJsonArray array = doc.array();
-    QCOMPARE(array.size(), hits.size());
-    QCOMPARE(array.size(), 2);
-    for (qsizetype i = 0; i < hits.size(); ++i) {
+    QCOMPARE(array.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonObject o = array.at(i).toObject();
         QCOMPARE(o.keys(), (QStringList{"dictionaryId", "link", "preview", "word"}));
-        QCOMPARE(o.value(QStringLiteral("word")).toString(), hits.at(i).word);
-        QCOMPARE(o.value(QStringLiteral("preview")).toString(), hits.at(i).preview);
+        QCOMPARE(o.value(QStringLiteral("word")).toString(), QStringLiteral("cats"));
+        QCOMPARE(o.value(QStringLiteral("preview")).toString(), QString::fromUtf8(expected[i].preview));
         QVERIFY(o.value(QStringLiteral("dictionaryId")).isDouble());
-        QCOMPARE(o.value(QStringLiteral("dictionaryId")).toInt(), hits.at(i).dictionaryId);
-        QCOMPARE(o.value(QStringLiteral("link")).toString(), hits.at(i).link);
+        QCOMPARE(o.value(QStringLiteral("dictionaryId")).toInt(), expected[i].dictionaryId);
+        QCOMPARE(o.value(QStringLiteral("link")).toString(), QString::fromLatin1(expected[i].link));
     }
     // Texts that need escaping in JSON.
     const Run quoted = lookup({"--db", m_dbPath, "--json", "say \"hi"});
@@ -306,6 +366,60 @@ void TestLookup::json()
     const QJsonArray one = QJsonDocument::fromJson(quoted.out.toUtf8()).array();
     QCOMPARE(one.size(), 1);
     QCOMPARE(one.at(0).toObject().value(QStringLiteral("word")).toString(), QStringLiteral("say \"hi\""));
+}
+
+// Words and meanings with characters that would forge a row or reach the
+// terminal: a tab, a line feed, escape sequences, DEL, a C1 control and a
+// right-to-left mark.
+Fixture::Data unsafeData()
+{
+    Fixture::Data data;
+    const QString words[] = {QStringLiteral("ztab\there"), QStringLiteral("zline\nfeed"),
+                             QStringLiteral("zesc\x1b]0;title\x07"), QString::fromUtf16(u"zdel\u007f\u009b2J"),
+                             QStringLiteral("zrtl\u200Fexe")};
+    const QByteArray meanings[] = {"a\tb", "one\x1b[2Jtwo", "bell\x07", "del\x7f c1\xc2\x9b", "gnp\xe2\x80\x8f.exe"};
+    for (int i = 0; i < 5; ++i) {
+        data.words.append({i + 1, words[i], 0, QVariant()});
+        data.entries.append({Fixture::linkRow(i + 1, 5), i + 1, 5, Fixture::linkRow(i + 1, 5), meanings[i]});
+    }
+    return data;
+}
+
+void TestLookup::rowsAreEscaped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unsafe.db"));
+    QVERIFY(Fixture::write(path, unsafeData()));
+    const Run r = lookup({"--db", path, "z"});
+    QCOMPARE(r.exitCode, 0);
+    // Shortest words first, as everywhere.
+    QCOMPARE(r.out, QStringLiteral("English Dictionary\tzdel\\x7f\\x9b2J\tdel\\x7f c1\\x9b\tlexmere://word?id=40000002d\n"
+                                   "English Dictionary\tzrtl\\u200fexe\tgnp\\u200f.exe\tlexmere://word?id=500000037\n"
+                                   "English Dictionary\tztab\\x09here\ta\\x09b\tlexmere://word?id=10000000f\n"
+                                   "English Dictionary\tzline\\x0afeed\tone\\x1b[2Jtwo\tlexmere://word?id=200000019\n"
+                                   "English Dictionary\tzesc\\x1b]0;title\\x07\tbell\\x07\tlexmere://word?id=300000023\n"));
+}
+
+void TestLookup::jsonIsEscaped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unsafe.db"));
+    QVERIFY(Fixture::write(path, unsafeData()));
+    const Run r = lookup({"--db", path, "--json", "z"});
+    QCOMPARE(r.exitCode, 0);
+    // Only the document's own layout is left raw.
+    for (const QChar c : r.out)
+        QVERIFY2(c == QLatin1Char('\n') || (c >= QLatin1Char(' ') && c <= QLatin1Char('~')), qPrintable(r.out));
+    for (const char *escaped : {R"("word": "ztab\there")", R"("preview": "a\tb")", R"("word": "zline\nfeed")",
+                                R"("preview": "one\u001b[2Jtwo")", R"("word": "zesc\u001b]0;title\u0007")",
+                                R"("word": "zdel\u007f\u009b2J")", R"("preview": "del\u007f c1\u009b")",
+                                R"("word": "zrtl\u200fexe")", R"("preview": "gnp\u200f.exe")"})
+        QVERIFY2(r.out.contains(QLatin1String(escaped)), escaped);
+    // And it means the same.
+    const QJsonArray array = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(array.size(), 5);
+    QCOMPARE(array.at(4).toObject().value(QStringLiteral("word")).toString(), QStringLiteral("zesc\x1b]0;title\x07"));
+    QCOMPARE(array.at(1).toObject().value(QStringLiteral("preview")).toString(), QStringLiteral("gnp\u200F.exe"));
 }
 
 void TestLookup::noHits_data()
@@ -458,7 +572,7 @@ void TestLookup::databaseFromEnvironment()
 {
     const Run r = lookup({"catch"}, m_dbPath);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, expectedLines(QStringLiteral("catch"), 0));
+    QCOMPARE(r.out, catchLine);
     // --db wins over LEXMERE_DB.
     QTemporaryDir dir;
     const Run both = lookup({"--db", m_dbPath, "catch"}, dir.filePath(QStringLiteral("missing.db")));
@@ -540,7 +654,7 @@ void TestLookup::lookupFindsDatabaseBesideItself()
 
     const Run r = run(tool, {"catch"});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, expectedLines(QStringLiteral("catch"), 0));
+    QCOMPARE(r.out, catchLine);
 
     // Without the shared file, the broken one is used and reported.
     QVERIFY(QFile::remove(top + QStringLiteral("/share/lexmere/content-all.db")));
