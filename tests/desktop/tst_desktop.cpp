@@ -154,13 +154,35 @@ QStringList valuesOf(const QString &key, const QString &text)
     return values;
 }
 
-QStringList hitLinks(const QString &text, int limit = DesktopSearch::maxHits)
+// The fixture's hits as links, in the order of the search.
+QStringList links(std::initializer_list<const char *> ids)
 {
-    int rows = 0;
-    QStringList links;
-    for (const SearchHit &hit : searchWords(text, rows, 0).mid(0, limit))
-        links << hit.link;
-    return links;
+    QStringList list;
+    for (const char *id : ids)
+        list << QStringLiteral("lexmere://word?id=") + QLatin1String(id);
+    return list;
+}
+
+// cat, cat, cats, cats, cate, catch, category, cat flap, Cat, wild cat.
+const QStringList catLinks = links({"10000000b", "10000000f", "20000000b", "20000000f", "800000055", "300000023",
+                                    "40000002d", "70000004b", "500000037", "600000041"});
+const QStringList houseLinks = links({"a00000065", "a00000069"});
+
+// KRunner's matches as gdbus prints them: (id, text, icon, type, relevance, properties).
+struct Match {
+    QString link;
+    QString text;
+    int type;
+    double relevance;
+};
+
+QList<Match> matchesIn(const QString &out)
+{
+    QList<Match> matches;
+    const QRegularExpression match(QStringLiteral("\\('([^']*)', '([^']*)', 'org\\.lexmere\\.Lexmere', (\\d+), ([0-9.]+), \\{"));
+    for (const QRegularExpressionMatch &m : match.globalMatch(out))
+        matches.append({m.captured(1), m.captured(2), m.captured(3).toInt(), m.captured(4).toDouble()});
+    return matches;
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -198,6 +220,7 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
     void applicationInterface();
+    void lookupSurvivesBareActivate();
     void hiddenInstanceEndsWhenIdle();
     void gnomeSearchProvider();
     void krunner();
@@ -587,6 +610,27 @@ void TestDesktop::applicationInterface()
     }
 }
 
+// A desktop may send a look-up and then Activate before the window handles
+// either: the window comes forward on the look-up, not on its old text.
+void TestDesktop::lookupSurvivesBareActivate()
+{
+    window->setSearchText(QStringLiteral("house"));
+    window->hide();
+    service->lookUp(QStringLiteral("cat flap"), QVariantMap());
+    service->raise(QVariantMap());
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("cat flap"));
+    QCOMPARE(ui->view(), QStringLiteral("hits"));
+
+    // So does an entry opened from a search provider.
+    window->hide();
+    QVERIFY(service->openEntry(catLinks.at(1), QStringLiteral("cat"), QVariantMap()));
+    service->raise(QVariantMap());
+    QTRY_VERIFY(window->isVisible());
+    QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@5"));
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+}
+
 // A bus-started instance that shows no window ends when no one asks it
 // anything for a while; calls put that off, and a shown window cancels it.
 void TestDesktop::hiddenInstanceEndsWhenIdle()
@@ -616,40 +660,35 @@ void TestDesktop::gnomeSearchProvider()
     const Result initial = gdbus(path, iface + QStringLiteral("GetInitialResultSet"), {QStringLiteral("['Cat']")});
     QCOMPARE(initial.exitCode, 0);
     const QStringList ids = linksIn(initial.out);
-    QVERIFY(ids.size() >= 2);
-    QCOMPARE(ids, hitLinks(QStringLiteral("cat")));
+    QCOMPARE(ids, catLinks);
 
     const Result sub = gdbus(path, iface + QStringLiteral("GetSubsearchResultSet"),
                              {QStringLiteral("['%1']").arg(ids.join(QLatin1String("','"))),
                               QStringLiteral("['wild', 'cat']")});
     QCOMPARE(sub.exitCode, 0);
-    QCOMPARE(linksIn(sub.out), hitLinks(QStringLiteral("wild cat")));
+    QCOMPARE(linksIn(sub.out), links({"600000041"}));
+
+    // At most ten hits: the first of the fixture's hundred dogs.
+    const Result dogs = gdbus(path, iface + QStringLiteral("GetInitialResultSet"), {QStringLiteral("['dog']")});
+    QCOMPARE(linksIn(dogs.out), links({"3e90000271f", "3ea00002729", "3eb00002733", "3ec0000273d", "3ed00002747",
+                                       "3ee00002751", "3ef0000275b", "3f000002765", "3f10000276f", "3f200002779"}));
 
     // Metas for the ids handed out; unknown ones are left out.
-    int rows = 0;
-    const QList<SearchHit> hits = searchWords(QStringLiteral("cat"), rows, 0);
     const Result metas = gdbus(path, iface + QStringLiteral("GetResultMetas"),
-                               {QStringLiteral("['%1', 'lexmere://word?id=ffff00000001', 'nonsense', '%2']")
-                                    .arg(hits.at(0).link, hits.at(1).link)});
+                               {QStringLiteral("['%1', 'lexmere://word?id=ffff00000001', 'nonsense', '%2', '%3']")
+                                    .arg(catLinks.at(0), catLinks.at(4), catLinks.at(8))});
     QCOMPARE(metas.exitCode, 0);
-    QCOMPARE(valuesOf(QStringLiteral("id"), metas.out), (QStringList{hits.at(0).link, hits.at(1).link}));
-    QCOMPARE(valuesOf(QStringLiteral("name"), metas.out), (QStringList{hits.at(0).word, hits.at(1).word}));
-    const QStringList descriptions = valuesOf(QStringLiteral("description"), metas.out);
-    QCOMPARE(descriptions.size(), 2);
-    QCOMPARE(descriptions.at(0), QStringLiteral("%1: %2").arg(DictionaryStore::dictionaryName(hits.at(0).dictionaryId),
-                                                            hits.at(0).preview));
-    QVERIFY(metas.out.contains(QLatin1String("'icon-data': <(36, 36, 144, true, 8, 4, [byte")));
+    QCOMPARE(valuesOf(QStringLiteral("id"), metas.out), (QStringList{catLinks.at(0), catLinks.at(4), catLinks.at(8)}));
+    QCOMPARE(valuesOf(QStringLiteral("name"), metas.out), (QStringList{"cat", "cate", "Cat"}));
+    QCOMPARE(valuesOf(QStringLiteral("description"), metas.out),
+             (QStringList{"English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae",
+                          "English Dictionary: a dainty food", "English Dictionary: a proper name"}));
+    QCOMPARE(metas.out.count(QLatin1String("'icon-data': <(36, 36, 144, true, 8, 4, [byte")), 3);
 
     // Activating a result opens the window on it; Back leads to its search.
     window->hide();
-    const SearchHit *english = nullptr;
-    for (const SearchHit &hit : hits) {
-        if (hit.word == QLatin1String("cat") && hit.dictionaryId == 5)
-            english = &hit;
-    }
-    QVERIFY(english);
     const Result activate = gdbus(path, iface + QStringLiteral("ActivateResult"),
-                                  {english->link, QStringLiteral("['cat']"), QStringLiteral("0")});
+                                  {catLinks.at(1), QStringLiteral("['cat']"), QStringLiteral("0")});
     QCOMPARE(activate.exitCode, 0);
     QTRY_VERIFY(window->isVisible());
     QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@5"));
@@ -676,29 +715,42 @@ void TestDesktop::krunner()
     const QString path = QLatin1String(KRunnerProvider::objectPath);
     const QString iface = QStringLiteral("org.kde.krunner1.");
 
-    const Result match = gdbus(path, iface + QStringLiteral("Match"), {QStringLiteral("cat")});
-    QCOMPARE(match.exitCode, 0);
-    QCOMPARE(linksIn(match.out), hitLinks(QStringLiteral("cat")));
-    int rows = 0;
-    const QList<SearchHit> hits = searchWords(QStringLiteral("cat"), rows, 0);
-    // (id, text, icon, type, relevance, properties): the word leads an exact match.
-    QVERIFY2(match.out.contains(QStringLiteral("('%1', 'cat', 'org.lexmere.Lexmere', 100, 1.0, {")
-                                    .arg(hits.at(0).link)),
-             qPrintable(match.out.left(300)));
-    const QStringList subtexts = valuesOf(QStringLiteral("subtext"), match.out);
-    QCOMPARE(subtexts.size(), linksIn(match.out).size());
-    QCOMPARE(subtexts.at(0), QStringLiteral("%1: %2").arg(DictionaryStore::dictionaryName(hits.at(0).dictionaryId),
-                                                        hits.at(0).preview));
+    // A word that differs from the query only in case is an exact match too;
+    // the rest are possible ones, in the order of the search.
+    const QList<int> types{100, 100, 30, 30, 30, 30, 30, 30, 100, 30};
+    for (const QString &query : {QStringLiteral("cat"), QStringLiteral("CAT")}) {
+        const Result match = gdbus(path, iface + QStringLiteral("Match"), {query});
+        QCOMPARE(match.exitCode, 0);
+        const QList<Match> matches = matchesIn(match.out);
+        QCOMPARE(matches.size(), catLinks.size());
+        for (qsizetype i = 0; i < matches.size(); ++i) {
+            QCOMPARE(matches.at(i).link, catLinks.at(i));
+            QCOMPARE(matches.at(i).type, types.at(i));
+            QVERIFY2(qAbs(matches.at(i).relevance - (1.0 - 0.05 * double(i))) < 1e-9, qPrintable(match.out.left(600)));
+        }
+        QCOMPARE(matches.at(8).text, QStringLiteral("Cat"));
+        const QStringList subtexts = valuesOf(QStringLiteral("subtext"), match.out);
+        QCOMPARE(subtexts.size(), matches.size());
+        QCOMPARE(subtexts.at(0), QStringLiteral("English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae"));
+        QCOMPARE(subtexts.at(9), QStringLiteral("English Dictionary: a cat that lives in the wild"));
+    }
 
     const Result actions = gdbus(path, iface + QStringLiteral("Actions"), {});
     QCOMPARE(actions.exitCode, 0);
 
+    // An action of its own is no action this runner offers.
+    const QString before = ui->view();
+    const Result withAction = gdbus(path, iface + QStringLiteral("Run"), {catLinks.at(0), QStringLiteral("open")});
+    QVERIFY(withAction.exitCode != 0);
+    QTest::qWait(50);
+    QCOMPARE(ui->view(), before);
+
     // Run opens the page and puts the match's word into the field, so that
     // Back leads to its hits, not to what the field held before.
     window->setSearchText(QStringLiteral("house"));
-    const Result runEntry = gdbus(path, iface + QStringLiteral("Run"), {hits.at(0).link, QStringLiteral("")});
+    const Result runEntry = gdbus(path, iface + QStringLiteral("Run"), {catLinks.at(0), QStringLiteral("")});
     QCOMPARE(runEntry.exitCode, 0);
-    QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@%1").arg(hits.at(0).dictionaryId));
+    QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@1"));
     QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
     QVERIFY(ui->run(QStringLiteral("back")));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
@@ -706,7 +758,7 @@ void TestDesktop::krunner()
 
     const Result junk = gdbus(path, iface + QStringLiteral("Run"), {QStringLiteral("rm -rf /"), QStringLiteral("")});
     QVERIFY(junk.exitCode != 0);
-    QCOMPARE(ui->view(), QStringLiteral("word:cat@%1").arg(hits.at(0).dictionaryId));
+    QCOMPARE(ui->view(), QStringLiteral("word:cat@1"));
 }
 
 void TestDesktop::hostileCalls_data()
@@ -983,7 +1035,7 @@ void TestDesktop::busStartsHiddenService()
                                 QStringLiteral("['cat']")},
                                callEnv);
     QCOMPARE(initial.exitCode, 0);
-    QCOMPARE(linksIn(initial.out), hitLinks(QStringLiteral("cat")));
+    QCOMPARE(linksIn(initial.out), catLinks);
 
     QDBusConnection watcher = QDBusConnection::connectToBus(activating.address, QStringLiteral("lexmere-test-activ"));
     const uint pid = watcher.interface()->servicePid(serviceName).value();
@@ -995,7 +1047,7 @@ void TestDesktop::busStartsHiddenService()
                                 QStringLiteral("org.kde.krunner1.Match"), QStringLiteral("house")},
                                callEnv);
     QCOMPARE(krunner.exitCode, 0);
-    QCOMPARE(linksIn(krunner.out), hitLinks(QStringLiteral("house")));
+    QCOMPARE(linksIn(krunner.out), houseLinks);
     // the same process answered both
     QCOMPARE(watcher.interface()->servicePid(serviceName).value(), pid);
     ::kill(pid_t(pid), SIGTERM);
