@@ -469,30 +469,33 @@ void TestBuildDb::firstHits()
 
 void TestBuildDb::modesKeepToTheirDictionaries_data()
 {
+    // The rows of each mode in the built fixture: English, Bulgarian-related.
     QTest::addColumn<QString>("text");
-    QTest::newRow("c") << "c";
-    QTest::newRow("cat") << "cat";
-    QTest::newRow("к") << "к";
-    QTest::newRow("ч") << "ч";
-    QTest::newRow("g") << "g";
+    QTest::addColumn<int>("english");
+    QTest::addColumn<int>("bulgarian");
+    QTest::newRow("c") << "c" << 1 << 4;
+    QTest::newRow("cat") << "cat" << 1 << 1;
+    QTest::newRow("к") << "к" << 0 << 9;
+    QTest::newRow("ч") << "ч" << 0 << 3;
+    QTest::newRow("g") << "g" << 4 << 5;
 }
 
 void TestBuildDb::modesKeepToTheirDictionaries()
 {
     QFETCH(QString, text);
-    QSet<int> all;
-    for (int mode = 0; mode <= 2; ++mode) {
-        int rows = 0;
-        for (const SearchHit &hit : searchWords(text, rows, mode)) {
-            if (mode == 1)
-                QCOMPARE(hit.dictionaryId, 5);
-            if (mode == 2)
-                QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
-            if (mode == 0)
-                all.insert(hit.dictionaryId);
-        }
-    }
-    QVERIFY(!all.isEmpty());
+    QFETCH(int, english);
+    QFETCH(int, bulgarian);
+    int rows = 0;
+    const QList<SearchHit> englishHits = searchWords(text, rows, 1);
+    QCOMPARE(englishHits.size(), english);
+    for (const SearchHit &hit : englishHits)
+        QCOMPARE(hit.dictionaryId, 5);
+    const QList<SearchHit> bulgarianHits = searchWords(text, rows, 2);
+    QCOMPARE(bulgarianHits.size(), bulgarian);
+    for (const SearchHit &hit : bulgarianHits)
+        QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
+    // All dictionaries: the two together.
+    QCOMPARE(searchWords(text, rows, 0).size(), english + bulgarian);
 }
 
 void TestBuildDb::oneOrderForEveryRow()

@@ -272,27 +272,38 @@ void TestRealDatabase::noLinkByCaseAlone()
     QFETCH(QString, form);
     QFETCH(QString, name);
     const QSet<qint32> entries = Probe::entriesOf(name);
+    QVERIFY2(!entries.isEmpty(), qPrintable(name));
     int rows = 0;
-    for (const SearchHit &hit : searchWords(form, rows, 0)) {
-        if (hit.word == form)
-            QVERIFY2(!entries.contains(Probe::linkRowOf(hit)), qPrintable(hit.preview));
-    }
+    // A form may come as its base word's row ("adds" as "add"): no hit at all
+    // may lead to the other word's entries.
+    const QList<SearchHit> hits = searchWords(form, rows, 0);
+    QVERIFY2(!hits.isEmpty(), qPrintable(form));
+    for (const SearchHit &hit : hits)
+        QVERIFY2(!entries.contains(Probe::linkRowOf(hit)), qPrintable(hit.word + QLatin1Char(' ') + hit.preview));
 }
 
 void TestRealDatabase::modesKeepToTheirDictionaries_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *text : {"a", "cat", "go", "к", "книга", "п", "s"})
-        QTest::newRow(text) << QString::fromUtf8(text);
+    QTest::addColumn<bool>("english"); // whether the English dictionary has words so written
+    for (const char *text : {"a", "cat", "go", "s"})
+        QTest::newRow(text) << QString::fromUtf8(text) << true;
+    for (const char *text : {"к", "книга", "п"})
+        QTest::newRow(text) << QString::fromUtf8(text) << false;
 }
 
 void TestRealDatabase::modesKeepToTheirDictionaries()
 {
     QFETCH(QString, text);
+    QFETCH(bool, english);
     int rows = 0;
-    for (const SearchHit &hit : searchWords(text, rows, 1))
+    const QList<SearchHit> englishHits = searchWords(text, rows, 1);
+    QCOMPARE(!englishHits.isEmpty(), english);
+    for (const SearchHit &hit : englishHits)
         QCOMPARE(hit.dictionaryId, 5);
-    for (const SearchHit &hit : searchWords(text, rows, 2))
+    const QList<SearchHit> bulgarianHits = searchWords(text, rows, 2);
+    QVERIFY(!bulgarianHits.isEmpty());
+    for (const SearchHit &hit : bulgarianHits)
         QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
 }
 
