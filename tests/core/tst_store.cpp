@@ -94,6 +94,8 @@ private slots:
     void shownText();
     void notADatabase_data();
     void notADatabase();
+    void schemaOfNoDictionary_data();
+    void schemaOfNoDictionary();
 
     void entryStatementReadsTheRow();
     void entryKeyWithBit31FindsNoRow();
@@ -449,6 +451,45 @@ void TestStore::notADatabase()
     QCOMPARE(fileDigest(path), before);
 }
 
+void TestStore::schemaOfNoDictionary_data()
+{
+    QTest::addColumn<QByteArray>("change"); // made to the standard fixture
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("words a view") << QByteArray("ALTER TABLE words RENAME TO w; CREATE VIEW words AS SELECT * FROM w;")
+                                  << QStringLiteral("words is not a table");
+    QTest::newRow("links a virtual table")
+        << QByteArray("DROP TABLE links; CREATE VIRTUAL TABLE links USING fts5(word_id, dictionary_id, meaning_id);")
+        << QStringLiteral("links is not a table");
+    QTest::newRow("index an ordinary table") << QByteArray("DROP TABLE words_fts; CREATE TABLE words_fts (word);")
+                                             << QStringLiteral("words_fts is not an FTS5 table");
+    QTest::newRow("names in capitals") << QByteArray("DROP TABLE words_fts; CREATE TABLE WORDS_FTS (word);")
+                                       << QStringLiteral("words_fts is not an FTS5 table");
+    QTest::newRow("no meanings") << QByteArray("DROP TABLE meanings;") << QStringLiteral("no such table: meanings");
+}
+
+// A file that opens but is no dictionary says why and prepares nothing.
+void TestStore::schemaOfNoDictionary()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
+    {
+        sqlite3 *w = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &w), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(w, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(w);
+    }
+    QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
+    QVERIFY(!DictionaryStore::checkDatabase(&error));
+    QCOMPARE(error, problem);
+    QVERIFY(!DictionaryStore::prepareSearch("\"cat\"*", 0, 100));
+    QVERIFY(!DictionaryStore::prepareAllLinks(Fixture::Cat, 0));
+    DictionaryStore::closeDatabase();
+}
+
 void TestStore::entryStatementReadsTheRow()
 {
     FixtureDatabase db;
@@ -481,6 +522,14 @@ void TestStore::entryKeyWithBit31FindsNoRow()
     sqlite3_stmt *stmt = statement.get();
     QVERIFY(stmt);
     QVERIFY(sqlite3_step(stmt) != SQLITE_ROW);
+    // Nor does bit 31 over the row id of a real entry.
+    DictionaryStore::Statement high = DictionaryStore::prepareEntry(
+        (EntryKey(Fixture::Cat) << 32) | (0x80000000u | quint32(Fixture::linkRow(Fixture::Cat, 5))));
+    QVERIFY(high.get());
+    QVERIFY(!high.step());
+    DictionaryStore::Statement low =
+        DictionaryStore::prepareEntry((EntryKey(Fixture::Cat) << 32) | quint32(Fixture::linkRow(Fixture::Cat, 5)));
+    QVERIFY(low.step());
 }
 
 void TestStore::entryDoesNotCheckThatLinkBelongsToWord()
