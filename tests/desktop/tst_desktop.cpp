@@ -221,6 +221,9 @@ private slots:
     void helpAndVersion();
     void applicationInterface();
     void lookupSurvivesBareActivate();
+    void activationToken_data();
+    void activationToken();
+    void minimisedWindowComesBack();
     void hiddenInstanceEndsWhenIdle();
     void gnomeSearchProvider();
     void krunner();
@@ -629,6 +632,54 @@ void TestDesktop::lookupSurvivesBareActivate()
     QTRY_VERIFY(window->isVisible());
     QTRY_COMPARE(ui->view(), QStringLiteral("word:cat@5"));
     QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+}
+
+// The token of the start that asked for the window is handed to the
+// toolkit, which shows it to the compositor; only a short printable ASCII
+// token is taken from a caller.
+void TestDesktop::activationToken_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("printable") << QStringLiteral("lexmere_1-2.3:x") << true;
+    QTest::newRow("edges of printable ASCII") << QStringLiteral("!~") << true;
+    QTest::newRow("512 characters") << QString(512, QLatin1Char('t')) << true;
+    QTest::newRow("513 characters") << QString(513, QLatin1Char('t')) << false;
+    QTest::newRow("a space") << QStringLiteral("to ken") << false;
+    QTest::newRow("a control") << QStringLiteral("to\x1bken") << false;
+    QTest::newRow("DEL") << QStringLiteral("token\x7f") << false;
+    QTest::newRow("not ASCII") << QStringLiteral("tok\u00e9n") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestDesktop::activationToken()
+{
+    QFETCH(QString, token);
+    QFETCH(bool, taken);
+    window->hide();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    service->raise(QVariantMap{{QStringLiteral("activation-token"), token}});
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), taken ? token : QString());
+
+    // A look-up's token is kept when a bare Activate follows it.
+    window->hide();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    service->lookUp(QStringLiteral("cat"), QVariantMap{{QStringLiteral("activation-token"), token}});
+    service->raise(QVariantMap());
+    QTRY_VERIFY(window->isVisible());
+    QCOMPARE(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), taken ? token : QString());
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+void TestDesktop::minimisedWindowComesBack()
+{
+    window->showMinimized();
+    QVERIFY(window->isMinimized());
+    service->lookUp(QStringLiteral("house"), QVariantMap());
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("house"));
 }
 
 // A bus-started instance that shows no window ends when no one asks it
