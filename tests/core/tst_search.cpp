@@ -50,6 +50,8 @@ private slots:
     void previewsFromDatabase_data();
     void previewsFromDatabase();
     void previewsOfOneWordInThreeDictionaries();
+    void previewsOfBytes_data();
+    void previewsOfBytes();
     void oddSearchTexts_data();
     void oddSearchTexts();
     void boundedHits_data();
@@ -329,6 +331,46 @@ void TestSearch::previewsOfOneWordInThreeDictionaries()
     previews.sort();
     // Meaning ids 202 and 204 are even, 203 odd: both keys unscramble.
     QCOMPARE(previews, (QStringList{"cat", "мачка  писана", "същ. 1. домашно животно"}));
+}
+
+// The preview as the meaning's bytes decode, whether valid UTF-8 or not:
+// what is no character shows as U+FFFD, never as another character.
+void TestSearch::previewsOfBytes_data()
+{
+    QTest::addColumn<QByteArray>("meaning");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("two-byte characters") << QByteArray("\xd0\xba\xd0\xbe\xd1\x82, \xc3\xa9") << QStringLiteral("кот  é");
+    QTest::newRow("three-byte character") << QByteArray("a\xe2\x82\xac" "b") << QStringLiteral("a€b");
+    QTest::newRow("four-byte character") << QByteArray("a\xf0\x9f\x98\x80" "b") << QStringLiteral("a\U0001F600b");
+    QTest::newRow("byte order mark dropped") << QByteArray("\xef\xbb\xbf" "abc") << QStringLiteral("abc");
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80" "b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("overlong two bytes") << QByteArray("a\xc1\x81" "b") << QStringLiteral("a\uFFFD\uFFFDb");
+    QTest::newRow("overlong three bytes") << QByteArray("a\xe0\x81\x81" "b") << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
+    QTest::newRow("overlong four bytes") << QByteArray("a\xf0\x80\x81\x81" "b")
+                                         << QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFDb");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("a\xf4\x90\x80\x80" "b") << QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFDb");
+    QTest::newRow("encoded surrogate") << QByteArray("a\xed\xa0\x80" "b") << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
+    // A break run collapses to one space: the text after the first 512 bytes is read too.
+    QTest::newRow("invalid byte, text after long breaks") << QByteArray("a\x80") + QByteArray(600, '\n') + "tail"
+                                                         << QStringLiteral("a\uFFFD tail");
+    QTest::newRow("character cut short") << QByteArray("a\xe2\x82" "b") << QStringLiteral("a\uFFFD\uFFFDb");
+}
+
+void TestSearch::previewsOfBytes()
+{
+    QFETCH(QByteArray, meaning);
+    QFETCH(QString, preview);
+    // The other tests read the standard fixture.
+    const auto reopen = qScopeGuard([this] { DictionaryStore::openDatabase(m_db->path().toUtf8().constData()); });
+    {
+        const FixtureDatabase db(Fixture::Data{{{1, QStringLiteral("word"), 0, QVariant()}},
+                                               {{Fixture::linkRow(1, 5), 1, 5, Fixture::linkRow(1, 5), meaning}}});
+        QVERIFY2(db.isOpen(), qPrintable(db.error()));
+        int rowCount = -1;
+        const QList<SearchHit> hits = searchWords(QStringLiteral("word"), rowCount, 0);
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits.first().preview, preview);
+    }
 }
 
 void TestSearch::oddSearchTexts_data()
