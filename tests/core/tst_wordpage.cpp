@@ -558,9 +558,13 @@ void TestWordPage::entryIsBounded()
 void TestWordPage::pageAsPlainText()
 {
     const Fixture::Data data{{{1, QStringLiteral("sense"), 0, QStringLiteral("s")},
-                              {2, QStringLiteral("other"), 0, QVariant()}},
+                              {2, QStringLiteral("other"), 0, QVariant()},
+                              {3, QStringLiteral("two\rlines\nhere"), 0, QStringLiteral("a\rb\nc")},
+                              {0, QStringLiteral("nought"), 0, QVariant()}},
                              {{11, 1, 5, 11, QByteArray("I. n.\n1. first sense\nmore of the first sense\n2. two")},
-                              {12, 1, 2, 12, QByteArray("x")}}};
+                              {12, 1, 2, 12, QByteArray("x")},
+                              {31, 3, 5, 31, QByteArray("x")},
+                              {0, 0, 5, 0, QByteArray("x")}}};
     delete m_db;
     m_db = new FixtureDatabase(data);
     QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
@@ -570,7 +574,11 @@ void TestWordPage::pageAsPlainText()
                  + makeWordLink(1, 12) + QStringLiteral("\n"));
     QCOMPARE(WordPage::text(Fixture::idText(2, 11)), QStringLiteral("[English Dictionary]\nother\nI.\nn.\n"
                                                                     "1. first sense more of the first sense\n\n2. two\n"));
+    // The head word and the transcription keep to a line of their own.
+    QCOMPARE(WordPage::text(Fixture::idText(3, 31)), QStringLiteral("[English Dictionary]\ntwo lines here\n/a b c/\nx\n"));
+    // Key 0 names nothing, even where a word and a links row 0 exist.
     QCOMPARE(WordPage::text(QStringLiteral("0")), QString());
+    QCOMPARE(WordPage::build(QStringLiteral("000000000")), QString());
 
     delete m_db;
     m_db = new FixtureDatabase;
