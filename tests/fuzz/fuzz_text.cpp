@@ -49,13 +49,28 @@ void checkSameLayout(const QString &plain, const QString &html, const QString &t
         FUZZ_CHECK(lineAsRead(htmlLines.at(i), true) == lineAsRead(plainLines.at(i), false), text);
 }
 
+// What a terminal acts on or shows out of order, written out here rather
+// than taken from the code under test: C0 and C1 controls, DEL, the bidi
+// marks, embeddings, overrides and isolates, and the line and paragraph
+// separators.
+bool actsOnTerminal(char32_t c)
+{
+    switch (c) {
+    case 0x7f: case 0x061c: case 0x200e: case 0x200f: case 0x2028: case 0x2029: case 0x202a: case 0x202b:
+    case 0x202c: case 0x202d: case 0x202e: case 0x2066: case 0x2067: case 0x2068: case 0x2069:
+        return true;
+    default:
+        return c < 0x20 || (c >= 0x80 && c < 0xa0);
+    }
+}
+
 void checkTerminalSafe(const QString &out, bool lineFeeds, const QString &in)
 {
     for (qsizetype i = 0; i < out.size(); ++i) {
         const QChar c = out.at(i);
         if (lineFeeds && c == QLatin1Char('\n'))
             continue;
-        FUZZ_CHECK(!TerminalText::isUnsafe(c.unicode()), in);
+        FUZZ_CHECK(!actsOnTerminal(c.unicode()), in);
         if (c.isHighSurrogate())
             FUZZ_CHECK(i + 1 < out.size() && out.at(i + 1).isLowSurrogate(), in);
         else
@@ -86,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!row.contains(QLatin1Char('\t')) && !row.contains(QLatin1Char('\n')), shown);
         checkTerminalSafe(TerminalText::escaped(shown, TerminalText::LineFeeds::Kept), true, shown);
         // Text that needs no escape is left as it is.
-        if (std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return TerminalText::isUnsafe(c.unicode()); }))
+        if (std::none_of(shown.cbegin(), shown.cend(), [](QChar c) { return actsOnTerminal(c.unicode()); }))
             FUZZ_CHECK(row == shown, shown);
 
         const QJsonDocument document(QJsonArray{QJsonObject{{QStringLiteral("word"), shown}}});
