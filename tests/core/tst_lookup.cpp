@@ -171,6 +171,7 @@ private slots:
     void badDatabase();
     void usageErrors_data();
     void usageErrors();
+    void errorLinesAreEscaped();
     void help();
     void databaseFromEnvironment();
     void userLists();
@@ -559,6 +560,23 @@ void TestLookup::usageErrors()
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.startsWith(QStringLiteral("lexmere-lookup: ")), qPrintable(r.err));
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+}
+
+// An error line quotes what it was given (and SQLite's messages can quote
+// the file's schema): what would act on the terminal is escaped, and the
+// message stays on its line.
+void TestLookup::errorLinesAreEscaped()
+{
+    const Run mode = lookup({"--db", m_dbPath, "--mode", "x\x1b]0;title\x07\ny", "cat"});
+    QCOMPARE(mode.exitCode, 2);
+    QCOMPARE(mode.err, QStringLiteral("lexmere-lookup: unknown mode 'x\\x1b]0;title\\x07\\x0ay': "
+                                      "use all, english or bulgarian\n"));
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("a\x1b[2J\nb.db"));
+    const Run file = lookup({"--db", missing, "cat"});
+    QCOMPARE(file.exitCode, 2);
+    QCOMPARE(file.err, QStringLiteral("lexmere-lookup: cannot open database %1/a\\x1b[2J\\x0ab.db: no such file\n")
+                           .arg(dir.path()));
 }
 
 void TestLookup::help()
