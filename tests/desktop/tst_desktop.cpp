@@ -97,6 +97,9 @@ struct PrivateBus {
             ::kill(pid_t(pid), SIGTERM);
         pid = 0;
     }
+
+    // Also when a failed check ends the test early.
+    ~PrivateBus() { stop(); }
 };
 
 struct Result {
@@ -1075,6 +1078,16 @@ void TestDesktop::busStartsHiddenService()
                           .arg(QStringLiteral(LEXMERE_EXECUTABLE))
                           .toUtf8());
     serviceFile.close();
+
+    // A second start hands over only to a running window: it never has the
+    // bus start one for it (it is the new start itself).
+    {
+        QDBusConnection starter = QDBusConnection::connectToBus(activating.address, QStringLiteral("lexmere-test-start"));
+        QVERIFY(starter.isConnected());
+        QVERIFY(!Instance::handOver(starter, QStringLiteral("cat"), 20000));
+        QVERIFY(!starter.interface()->isServiceRegistered(serviceName).value());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("lexmere-test-start"));
 
     QProcessEnvironment callEnv = childEnv();
     callEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), activating.address);
