@@ -228,6 +228,7 @@ private slots:
     void activationToken();
     void minimisedWindowComesBack();
     void hiddenInstanceEndsWhenIdle();
+    void searchesBeyondTheBudgetAreEmpty();
     void gnomeSearchProvider();
     void krunner();
     void hostileCalls_data();
@@ -345,6 +346,7 @@ void TestDesktop::secondStartHandsOver_data()
         << "" << false << QStringList{QStringView(u"\x1b]0;title\x07\u202egnp.exe\u2066").toString(), "cat"}
         << "]0;titlegnp.exe cat";
     QTest::newRow("a word after --") << "" << false << QStringList{"--", "-cat"} << "-cat";
+    QTest::newRow("--help after -- is a word") << "" << false << QStringList{"--", "--help"} << "--help";
     QTest::newRow("huge argument") << "" << false << QStringList{QString(100000, QLatin1Char('a'))}
                                    << QString(LookupText::maxLength, QLatin1Char('a'));
     QTest::newRow("no words: raised only") << "house" << true << QStringList{} << "house";
@@ -572,6 +574,7 @@ void TestDesktop::helpAndVersion_data()
     QTest::newRow("-h among words") << QStringList{"cat", "-h"} << 0 << "--selection" << "";
     QTest::newRow("--help lists --service") << QStringList{"--help"} << 0 << "  --service      Runs without a window" << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "lexmere 3.2.5\n" << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << "lexmere 3.2.5\n" << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "cat"} << 2 << "" << "frobnicate";
 }
 
@@ -706,6 +709,28 @@ void TestDesktop::hiddenInstanceEndsWhenIdle()
     QCOMPARE(notIdle.count(), 0);
 }
 
+// Callers get a share of the window's time: beyond it, within the same
+// second, a search answers nothing; the next second it answers again.
+void TestDesktop::searchesBeyondTheBudgetAreEmpty()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DesktopSearch engine;
+        QElapsedTimer clock;
+        clock.start();
+        // Searching for half a second spends more than the budget of a second.
+        for (int i = 0; clock.elapsed() < 500; ++i)
+            engine.search({QStringLiteral("zz%1").arg(i)});
+        const QList<SearchHit> late = engine.search({QStringLiteral("house")});
+        if (clock.elapsed() >= 950)
+            continue; // the next second had begun
+        QVERIFY(late.isEmpty());
+        QTest::qWait(int(1100 - clock.elapsed()));
+        QCOMPARE(engine.search({QStringLiteral("house")}).size(), 2);
+        return;
+    }
+    QFAIL("no search fitted into its second");
+}
+
 void TestDesktop::gnomeSearchProvider()
 {
     const QString path = QLatin1String(SearchProvider::objectPath);
@@ -739,6 +764,17 @@ void TestDesktop::gnomeSearchProvider()
                           "English Dictionary: a dainty food", "English Dictionary: a proper name"}));
     QCOMPARE(metas.out.count(QLatin1String("'icon-data': <(36, 36, 144, true, 8, 4, [byte")), 3);
 
+    // At most 64 metas in one answer, for the first ids asked.
+    for (int tens = 0; tens <= 9; ++tens)
+        QVERIFY(!service->search().search({QStringLiteral("dog0%1").arg(tens)}).isEmpty());
+    QStringList dogIds;
+    for (int i = 1; i <= 80; ++i)
+        dogIds << QStringLiteral("lexmere://word?id=%1%2").arg(1000 + i, 0, 16).arg((1000 + i) * 10 + 5, 8, 16, QLatin1Char('0'));
+    const Result many = gdbus(path, iface + QStringLiteral("GetResultMetas"),
+                              {QStringLiteral("['%1']").arg(dogIds.join(QLatin1String("', '")))});
+    QCOMPARE(many.exitCode, 0);
+    QCOMPARE(valuesOf(QStringLiteral("id"), many.out), dogIds.mid(0, 64));
+
     // Activating a result opens the window on it; Back leads to its search.
     window->hide();
     const Result activate = gdbus(path, iface + QStringLiteral("ActivateResult"),
@@ -757,10 +793,11 @@ void TestDesktop::gnomeSearchProvider()
     QVERIFY(unknown.exitCode != 0);
     QCOMPARE(ui->view(), QStringLiteral("hits"));
 
+    // The terms are cleaned as any text from outside: the first line, without controls.
     const Result launch = gdbus(path, iface + QStringLiteral("LaunchSearch"),
-                                {QStringLiteral("['house']"), QStringLiteral("0")});
+                                {QStringLiteral("['\\u0007house', 'party\\nmore']"), QStringLiteral("0")});
     QCOMPARE(launch.exitCode, 0);
-    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house"));
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house party"));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
 }
 
@@ -788,6 +825,10 @@ void TestDesktop::krunner()
         QCOMPARE(subtexts.at(0), QStringLiteral("English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae"));
         QCOMPARE(subtexts.at(9), QStringLiteral("English Dictionary: a cat that lives in the wild"));
     }
+
+    // A hit without a preview is described by its dictionary alone.
+    const Result blank = gdbus(path, iface + QStringLiteral("Match"), {QStringLiteral("blank")});
+    QCOMPARE(valuesOf(QStringLiteral("subtext"), blank.out), QStringList{QStringLiteral("English Dictionary")});
 
     const Result actions = gdbus(path, iface + QStringLiteral("Actions"), {});
     QCOMPARE(actions.exitCode, 0);
