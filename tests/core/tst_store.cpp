@@ -52,6 +52,20 @@ struct LinkRow {
     }
 };
 
+// The standard fixture at path, then changed by sql as a crafted file could be.
+QString writeChanged(const QString &path, const QByteArray &sql)
+{
+    QString error;
+    if (!Fixture::write(path, Fixture::standard(), &error))
+        return error;
+    sqlite3 *w = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &w) != SQLITE_OK
+        || sqlite3_exec(w, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(w));
+    sqlite3_close(w);
+    return error;
+}
+
 QList<LinkRow> readLinks(DictionaryStore::Statement stmt)
 {
     QList<LinkRow> rows;
@@ -267,19 +281,10 @@ void TestStore::connectionRunsOnlyWhatADictionaryNeeds()
     // A view and a trigger in the file, as a crafted database could carry.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("content-all.db"));
-    QString error;
-    QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
-    {
-        sqlite3 *w = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &w), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(w,
-                              "CREATE VIEW extra AS SELECT word FROM words;"
-                              "CREATE TABLE log (x);"
-                              "CREATE TRIGGER noted AFTER INSERT ON log BEGIN SELECT 1; END;",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(w);
-    }
+    const QString error = writeChanged(path, "CREATE VIEW extra AS SELECT word FROM words;"
+                                             "CREATE TABLE log (x);"
+                                             "CREATE TRIGGER noted AFTER INSERT ON log BEGIN SELECT 1; END;");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
     sqlite3 *c = DictionaryStore::connection();
     QVERIFY(c);
@@ -474,14 +479,8 @@ void TestStore::schemaOfNoDictionary()
     QFETCH(QString, problem);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("content-all.db"));
-    QString error;
-    QVERIFY2(Fixture::write(path, Fixture::standard(), &error), qPrintable(error));
-    {
-        sqlite3 *w = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &w), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(w, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(w);
-    }
+    QString error = writeChanged(path, change);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(DictionaryStore::openDatabase(path.toUtf8().constData()));
     QVERIFY(!DictionaryStore::checkDatabase(&error));
     QCOMPARE(error, problem);
