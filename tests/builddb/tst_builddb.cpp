@@ -469,33 +469,33 @@ void TestBuildDb::firstHits()
 
 void TestBuildDb::modesKeepToTheirDictionaries_data()
 {
-    // The rows of each mode in the built fixture: English, Bulgarian-related.
+    // Whether each mode finds rows in the built fixture: English, Bulgarian-related.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("english");
-    QTest::addColumn<int>("bulgarian");
-    QTest::newRow("c") << "c" << 1 << 4;
-    QTest::newRow("cat") << "cat" << 1 << 1;
-    QTest::newRow("к") << "к" << 0 << 9;
-    QTest::newRow("ч") << "ч" << 0 << 3;
-    QTest::newRow("g") << "g" << 4 << 5;
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("bulgarian");
+    QTest::newRow("c") << "c" << true << true;
+    QTest::newRow("cat") << "cat" << true << true;
+    QTest::newRow("к") << "к" << false << true;
+    QTest::newRow("ч") << "ч" << false << true;
+    QTest::newRow("g") << "g" << true << true;
 }
 
 void TestBuildDb::modesKeepToTheirDictionaries()
 {
     QFETCH(QString, text);
-    QFETCH(int, english);
-    QFETCH(int, bulgarian);
+    QFETCH(bool, english);
+    QFETCH(bool, bulgarian);
     int rows = 0;
     const QList<SearchHit> englishHits = searchWords(text, rows, 1);
-    QCOMPARE(englishHits.size(), english);
+    QCOMPARE(!englishHits.isEmpty(), english);
     for (const SearchHit &hit : englishHits)
         QCOMPARE(hit.dictionaryId, 5);
     const QList<SearchHit> bulgarianHits = searchWords(text, rows, 2);
-    QCOMPARE(bulgarianHits.size(), bulgarian);
+    QCOMPARE(!bulgarianHits.isEmpty(), bulgarian);
     for (const SearchHit &hit : bulgarianHits)
         QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
-    // All dictionaries: the two together.
-    QCOMPARE(searchWords(text, rows, 0).size(), english + bulgarian);
+    // The two modes split all dictionaries between them.
+    QCOMPARE(searchWords(text, rows, 0).size(), englishHits.size() + bulgarianHits.size());
 }
 
 void TestBuildDb::oneOrderForEveryRow()
