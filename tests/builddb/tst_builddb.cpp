@@ -1,6 +1,7 @@
 // lexmere-builddb on small sources of every format, written by the test: the
 // database it makes is searched and paged through the engine.
 
+#include "searchmodes.h"
 #include "tools/bench/probe.h"
 
 #include "page/wordpage.h"
@@ -485,17 +486,7 @@ void TestBuildDb::modesKeepToTheirDictionaries()
     QFETCH(QString, text);
     QFETCH(bool, english);
     QFETCH(bool, bulgarian);
-    int rows = 0;
-    const QList<SearchHit> englishHits = searchWords(text, rows, 1);
-    QCOMPARE(!englishHits.isEmpty(), english);
-    for (const SearchHit &hit : englishHits)
-        QCOMPARE(hit.dictionaryId, 5);
-    const QList<SearchHit> bulgarianHits = searchWords(text, rows, 2);
-    QCOMPARE(!bulgarianHits.isEmpty(), bulgarian);
-    for (const SearchHit &hit : bulgarianHits)
-        QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
-    // The two modes split all dictionaries between them.
-    QCOMPARE(searchWords(text, rows, 0).size(), englishHits.size() + bulgarianHits.size());
+    SearchModes::checkKeepToTheirDictionaries(text, english, bulgarian);
 }
 
 void TestBuildDb::oneOrderForEveryRow()

@@ -1,5 +1,6 @@
 // The database built from the real Debian packages by the database target.
 
+#include "searchmodes.h"
 #include "tools/bench/probe.h"
 
 #include "meaning/meaning.h"
@@ -296,15 +297,7 @@ void TestRealDatabase::modesKeepToTheirDictionaries()
 {
     QFETCH(QString, text);
     QFETCH(bool, english);
-    int rows = 0;
-    const QList<SearchHit> englishHits = searchWords(text, rows, 1);
-    QCOMPARE(!englishHits.isEmpty(), english);
-    for (const SearchHit &hit : englishHits)
-        QCOMPARE(hit.dictionaryId, 5);
-    const QList<SearchHit> bulgarianHits = searchWords(text, rows, 2);
-    QVERIFY(!bulgarianHits.isEmpty());
-    for (const SearchHit &hit : bulgarianHits)
-        QVERIFY(hit.dictionaryId >= 1 && hit.dictionaryId <= 4);
+    SearchModes::checkKeepToTheirDictionaries(text, english, true);
 }
 
 void TestRealDatabase::commonWordsHaveEnglishEntries()
