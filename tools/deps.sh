@@ -13,6 +13,8 @@ LEXMERE_PACKAGES=(
     libhunspell-dev libespeak-ng-dev wamerican zlib1g-dev
     # the window's speaker
     libasound2-dev
+    # the text of WordNet's verb frames is in its library
+    wordnet-dev
     # tests: validators of the desktop entry and the AppStream metainfo; the completion's loader
     appstream desktop-file-utils bash-completion
     # tests: a dark desktop (Qt's GTK platform theme), a private session bus, gdbus,

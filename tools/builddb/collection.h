@@ -75,6 +75,10 @@ struct WordNetCounts {
     long long malformedPointers = 0;
     long long mendedQuotes = 0;     // glosses whose unbalanced quotes were mended
     long long unbalancedQuotes = 0; // ... and those left unbalanced
+    // Every pointer type by its symbol: pointers in the source, and those some entry shows.
+    std::map<QString, std::pair<long long, long long>> pointerTypes;
+    long long frames[2] = {};  // verb frames, and those shown
+    long long markers[2] = {}; // adjective markers, and those shown
 };
 
 struct ContentCounts {

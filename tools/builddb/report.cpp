@@ -44,6 +44,23 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
                                             "\"an instance of\" (instance hypernyms) shown", "\"see also\" shown"};
     for (int r = 0; r < 4; ++r)
         block.lines.append({QLatin1String(relations[r]), share(w.relationsShown[r], w.relations[r]), QStringLiteral("all")});
+    // Every pointer type, those above included; a long list's rest is shown as its count.
+    long long pointers = 0;
+    long long pointersShown = 0;
+    QStringList partly;
+    for (const auto &[symbol, count] : w.pointerTypes) {
+        pointers += count.first;
+        pointersShown += count.second;
+        if (count.second < count.first)
+            partly.append(QStringLiteral("%1 %2 of %3").arg(symbol, number(count.second), number(count.first)));
+    }
+    QString types = share(pointersShown, pointers) + QStringLiteral(", %1 types").arg(w.pointerTypes.size());
+    if (!partly.isEmpty())
+        types += QStringLiteral("; not all shown: ") + partly.join(QStringLiteral(", "));
+    block.lines.append({QStringLiteral("WordNet pointers shown, every type"), types, QStringLiteral("all")});
+    block.lines.append({QStringLiteral("WordNet verb frames shown"), share(w.frames[1], w.frames[0]), QStringLiteral("all")});
+    block.lines.append({QStringLiteral("WordNet adjective markers shown"), share(w.markers[1], w.markers[0]),
+                        QStringLiteral("all")});
 
     // Counted on what is written: an odd number of straight quotes turns the rest of a sense into an example.
     long long unbalanced = 0;

@@ -28,6 +28,8 @@ struct Synset {
     QStringList words; // as written in the synset, spaces for underscores
     QString gloss;
     std::vector<Pointer> pointers;
+    std::vector<std::pair<int, int>> frames; // verb frame number, member from 1 or 0 for all
+    QStringList markers;                     // per member: an adjective's syntactic marker, or empty
 };
 
 struct PartOfSpeech {
@@ -51,6 +53,58 @@ struct Relation {
     int count; // index into WordNetCounts::relations
 };
 const Relation relations[] = {{"!", "antonyms", 0}, {"@", "a kind of", 1}, {"@i", "an instance of", 2}, {"^", "see also", 3}};
+
+// The other pointer types, shown after those, the same way. A long list (the
+// kinds of a bird, the terms of a domain) names its first few and counts the rest.
+struct MoreRelation {
+    const char *symbol;
+    const char *name;
+    int partOfSpeech; // of the sense that points, or -1 for any
+    int shown;        // how many target synsets are named, or 0 for all
+};
+constexpr int longListShown = 8;
+const MoreRelation moreRelations[] = {
+    {"+", "related forms", -1, 0},
+    {"&", "similar to", -1, 0},
+    {"\\", "pertains to", 2, 0},
+    {"\\", "derived from", 3, 0},
+    {"<", "participle of", -1, 0},
+    {"=", "attribute", -1, 0},
+    {"$", "verb group", -1, 0},
+    {"*", "entails", -1, 0},
+    {">", "causes", -1, 0},
+    {"~", "kinds", -1, longListShown},
+    {"~i", "instances", -1, longListShown},
+    {"#m", "member of", -1, 0},
+    {"#p", "part of", -1, 0},
+    {"#s", "substance of", -1, 0},
+    {"%m", "members", -1, longListShown},
+    {"%p", "parts", -1, longListShown},
+    {"%s", "substances", -1, longListShown},
+    {"-c", "terms of this topic", -1, longListShown},
+    {"-r", "terms of this region", -1, longListShown},
+    {"-u", "terms of this usage", -1, longListShown},
+};
+
+// The syntactic markers of adjectives, "big(a)", shown as labels.
+QString adjectiveMarkerName(const QString &marker)
+{
+    if (marker == QLatin1String("(a)"))
+        return QStringLiteral("attributive");
+    if (marker == QLatin1String("(p)"))
+        return QStringLiteral("predicative");
+    if (marker == QLatin1String("(ip)"))
+        return QStringLiteral("postnominal");
+    return QString();
+}
+
+} // namespace
+
+// WordNet's generic verb frames ("Somebody ----s something"), by number, from its library.
+extern "C" char *frametext[];
+constexpr int lastFrame = 35; // frametext[0] is empty
+
+namespace {
 
 // The labels: domain of topic, of usage, of region.
 const char *const labelSymbols[] = {";c", ";u", ";r"};
@@ -157,8 +211,13 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 continue;
             }
             Synset synset;
-            for (int w = 0; w < count; ++w)
-                synset.words.append(spaced(fields.at(4 + 2 * w)).remove(adjectiveMarker));
+            for (int w = 0; w < count; ++w) {
+                QString word = spaced(fields.at(4 + 2 * w));
+                const QRegularExpressionMatch marker = adjectiveMarker.match(word);
+                synset.markers.append(marker.hasMatch() ? marker.captured(0) : QString());
+                counts.markers[0] += marker.hasMatch() ? 1 : 0;
+                synset.words.append(word.remove(adjectiveMarker));
+            }
             ++at;
             for (int k = 0; k < pointerCount; ++k, at += 4) {
                 Pointer pointer;
@@ -178,7 +237,27 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                     counts.labels[l] += pointer.symbol == QLatin1String(labelSymbols[l]) ? 1 : 0;
                 for (const Relation &relation : relations)
                     counts.relations[relation.count] += pointer.symbol == QLatin1String(relation.symbol) ? 1 : 0;
+                ++counts.pointerTypes[pointer.symbol].first;
                 synset.pointers.push_back(pointer);
+            }
+            // Verbs: "f_cnt + f_num w_num ...", the frames and the members they fit.
+            if (p == 1 && fields.size() > at) {
+                bool framesOk = false;
+                const int frameCount = fields.at(at).toInt(&framesOk);
+                for (int f = 0; framesOk && f < frameCount; ++f) {
+                    const qsizetype i = at + 1 + 3 * qsizetype(f);
+                    bool numberOk = false;
+                    bool memberOk = false;
+                    const int number = fields.value(i + 1).toInt(&numberOk);
+                    const int member = fields.value(i + 2).toInt(&memberOk, 16);
+                    if (fields.value(i) != QLatin1String("+") || !numberOk || !memberOk || number < 1
+                        || number > lastFrame) {
+                        ++stats.malformed;
+                        break;
+                    }
+                    synset.frames.emplace_back(number, member);
+                    ++counts.frames[0];
+                }
             }
             bool mended = false;
             synset.gloss = bar < 0 ? QString() : balancedQuotes(Text::oneLine(line.mid(bar + 3)), &mended);
@@ -191,6 +270,9 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
     // Each label and relation pointer that some written sense shows, by synset and pointer.
     std::set<std::tuple<int, qint64, size_t>> labelsShown;
     std::set<std::tuple<int, qint64, size_t>> relationsShown;
+    std::set<std::tuple<int, qint64, size_t>> moreShown; // the other pointer types
+    std::set<std::pair<qint64, size_t>> framesShown;
+    std::set<std::pair<qint64, int>> markersShown;
     const auto target = [&synsets](const Pointer &pointer) -> const Synset * {
         const auto it = synsets[pointer.partOfSpeech].find(pointer.offset);
         return it == synsets[pointer.partOfSpeech].end() ? nullptr : &it->second;
@@ -239,16 +321,29 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                         synonyms.append(word);
                     }
                 }
+                // The lemma may be in the synset twice, by case (Earth, earth): the
+                // pointers of both are the head word's.
+                std::set<int> members;
+                for (qsizetype w = 0; w < synset.words.size(); ++w) {
+                    if (synset.words.at(w).toLower() == lemma)
+                        members.insert(int(w + 1));
+                }
                 if (!Text::usableHeadWord(headWord)) {
                     ++stats.malformed;
                     continue;
                 }
 
                 QStringList labels;
+                const QString marker = member > 0 ? adjectiveMarkerName(synset.markers.value(member - 1)) : QString();
+                if (!marker.isEmpty()) {
+                    labels.append(marker);
+                    markersShown.emplace(offset, member);
+                }
                 QStringList related[std::size(relations)];
+                QStringList more[std::size(moreRelations)];
                 for (size_t k = 0; k < synset.pointers.size(); ++k) {
                     const Pointer &pointer = synset.pointers[k];
-                    const Synset *other = applies(pointer, member) ? target(pointer) : nullptr;
+                    const Synset *other = applies(pointer, member) || members.count(pointer.source) ? target(pointer) : nullptr;
                     if (!other)
                         continue;
                     for (const char *symbol : labelSymbols) {
@@ -280,6 +375,36 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                             related[r].append(group);
                         relationsShown.emplace(p, offset, k);
                     }
+                    for (size_t r = 0; r < std::size(moreRelations); ++r) {
+                        const MoreRelation &relation = moreRelations[r];
+                        if (pointer.symbol != QLatin1String(relation.symbol)
+                            || (relation.partOfSpeech >= 0 && relation.partOfSpeech != p))
+                            continue;
+                        QStringList names;
+                        for (qsizetype w = 0; w < other->words.size(); ++w) {
+                            if (pointer.target != 0 && pointer.target != w + 1)
+                                continue;
+                            // The head word itself in another part of speech says which.
+                            const QString &name = other->words.at(w);
+                            names.append(name.toLower() == lemma && pointer.partOfSpeech != p
+                                             ? name + QStringLiteral(" (") + QLatin1String(partsOfSpeech[pointer.partOfSpeech].marker) + QLatin1Char(')')
+                                             : name);
+                        }
+                        const QString group = names.join(QStringLiteral(", "));
+                        if (!more[r].contains(group))
+                            more[r].append(group);
+                        moreShown.emplace(p, offset, k);
+                    }
+                }
+                QStringList frames;
+                for (size_t f = 0; f < synset.frames.size(); ++f) {
+                    const auto &[number, frameMember] = synset.frames[f];
+                    if (frameMember != 0 && !members.count(frameMember))
+                        continue;
+                    const QString frame = QString::fromLatin1(frametext[number]);
+                    if (!frame.isEmpty() && !frames.contains(frame))
+                        frames.append(frame);
+                    framesShown.emplace(offset, f);
                 }
 
                 // As many labels as fit the qualifier; the rest open the text in parentheses.
@@ -308,6 +433,21 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                         text += QStringLiteral(" — ") + QLatin1String(relations[r].name) + QStringLiteral(": ")
                                 + related[r].join(QStringLiteral("; "));
                 }
+                for (size_t r = 0; r < std::size(moreRelations); ++r) {
+                    QStringList &list = more[r];
+                    if (list.isEmpty())
+                        continue;
+                    const int shown = moreRelations[r].shown;
+                    if (shown > 0 && list.size() > shown + 1) {
+                        const qsizetype rest = list.size() - shown;
+                        list.erase(list.begin() + shown, list.end());
+                        list.append(QStringLiteral("and %1 more").arg(rest));
+                    }
+                    text += QStringLiteral(" — ") + QLatin1String(moreRelations[r].name) + QStringLiteral(": ")
+                            + list.join(QStringLiteral("; "));
+                }
+                if (!frames.isEmpty())
+                    text += QStringLiteral(" — frames: ") + frames.join(QStringLiteral("; "));
                 sense.text = text;
                 collection.article(5, headWord).addSense(QLatin1String(pos.marker), sense);
                 const size_t number = size_t(s - (fields.size() - senseCount));
@@ -330,6 +470,12 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         for (const Relation &relation : relations)
             counts.relationsShown[relation.count] += symbol == QLatin1String(relation.symbol) ? 1 : 0;
     }
+    for (const auto *shown : {&labelsShown, &relationsShown, &moreShown}) {
+        for (const auto &[p, offset, k] : *shown)
+            ++counts.pointerTypes[synsets[p].at(offset).pointers[k].symbol].second;
+    }
+    counts.frames[1] = qint64(framesShown.size());
+    counts.markers[1] = qint64(markersShown.size());
 
     collection.headWordCounts = tagCounts;
     // The most used part of speech first ("go" is a verb before it is a noun); the
