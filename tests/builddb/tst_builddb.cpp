@@ -279,35 +279,52 @@ void TestBuildDb::initTestCase()
                       "07000002 10 n 01 trademark 0 000 | a name of a product  \n"
                       "06000001 10 n 04 African_American_Vernacular_English 0 AAVE 0 Ebonics 0 Black_English 0 000 | "
                       "a nonstandard form of American English  \n"
-                      "06000002 04 n 01 chess 0 000 | a board game for two players  \n"
+                      "06000002 04 n 01 chess 0 001 -c 03000001 n 0000 | a board game for two players  \n"
                       "08000001 15 n 02 United_Kingdom 0 UK 0 000 | a monarchy in northwestern Europe  \n"
                       "08000002 15 n 01 national_capital 0 000 | the capital city of a nation  \n"
                       "06666666 27 n 01 HA 0 000 | a symbol written in capitals  \n"
                       // Only in the English Dictionary, under the letter of the many words.
                       "05500001 06 n 01 b 0 000 | a made-up letter  \n"
                       "05500002 06 n 01 baaa 0 000 | a made-up word that only the English Dictionary has  \n"
+                      // Every other pointer type: ten kinds (the made-up words), parts, a lexical
+                      // pointer to the same word as a verb, and one from the second of two
+                      // members that differ only by case.
+                      "03100001 06 n 01 vehicle 0 013 ~ 07000003 n 0000 ~ 07000004 n 0000 ~ 07000005 n 0000 "
+                      "~ 07000006 n 0000 ~ 07000007 n 0000 ~ 07000008 n 0000 ~ 07000009 n 0000 ~ 07000010 n 0000 "
+                      "~ 07000011 n 0000 ~ 07000012 n 0000 %p 03100002 n 0000 + 01900001 v 0101 + 01900002 v 0101 "
+                      "| a conveyance  \n"
+                      "03100002 06 n 01 wheel 0 001 #p 03100001 n 0000 | a round part  \n"
+                      "03100003 17 n 02 Earth 0 earth 0 001 + 03100002 n 0201 | the planet  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
                       "feline n 1 0 1 0 02120997  \nfelid n 1 0 1 0 02120997  \ntable_tennis n 1 0 1 0 04379964  \n"
                       "ping-pong n 1 0 1 0 04379964  \nbishop n 1 0 1 0 03000001  \nparis n 1 0 1 0 08900001  \n"
                       "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \nb n 1 0 1 0 05500001  \n"
-                      "baaa n 1 0 1 0 05500002  \n" + wordNetIndex(manyWords)));
+                      "baaa n 1 0 1 0 05500002  \n"
+                      "chess n 1 0 1 0 06000002  \nvehicle n 1 0 1 0 03100001  \nwheel n 1 0 1 0 03100002  \nearth n 1 0 1 0 03100003  \n"
+                      + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
                       "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
-                      "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"));
+                      "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"
+                      "01900001 38 v 01 drive 0 004 + 03100001 n 0101 $ 01835496 v 0000 * 02653996 v 0000 "
+                      "> 01835496 v 0000 02 + 08 00 + 09 01 | operate a vehicle  \n"
+                      "01900002 38 v 01 vehicle 0 001 + 03100001 n 0101 00 | carry in a vehicle  \n"));
     QVERIFY(writeFile(wn + "index.verb",
-                      "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"));
+                      "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"
+                      "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \n"));
     QVERIFY(writeFile(wn + "data.adj",
                       "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
                       "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
-                      "01129977 00 a 01 virtuous 0 000 | morally excellent  \n"));
-    QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"));
-    QVERIFY(writeFile(wn + "data.adv", ""));
-    QVERIFY(writeFile(wn + "index.adv", ""));
+                      "01129977 00 a 01 virtuous 0 000 | morally excellent  \n"
+                      "01200001 00 s 01 galore(ip) 0 002 & 01123148 a 0000 \\ 03100001 n 0101 | in great numbers  \n"));
+    QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"
+                                          "galore a 1 0 1 0 01200001  \n"));
+    QVERIFY(writeFile(wn + "data.adv", "00100001 02 r 01 well 0 001 \\ 01123148 a 0101 | in a good way  \n"));
+    QVERIFY(writeFile(wn + "index.adv", "well r 1 0 1 0 00100001  \n"));
     for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
     QVERIFY(writeFile(wn + "verb.exc", "went go\n"));
@@ -650,7 +667,19 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("antonym and see also") << "good" << 1 << "qualities — antonyms: bad — see also: virtuous";
     QTest::newRow("another sense of the word") << "go" << 1 << "— synonyms: run — a kind of: <span class=\"headword\">go</span> (sense 1)";
     QTest::newRow("unbalanced quote mended")
-        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go</p>";
+        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go — frames: Somebody ----s</p>";
+    QTest::newRow("kinds, the first eight and a count")
+        << "vehicle" << 1 << " — kinds: bad; bae; baf; bag; bah; bai; baj; bak; and 2 more — parts: wheel";
+    QTest::newRow("related form of the same word") << "vehicle" << 1 << "— related forms: drive; <span class=\"headword\">vehicle</span> (v.)";
+    QTest::newRow("part holonym") << "wheel" << 1 << "a round part — part of: vehicle";
+    QTest::newRow("verb group, entails, causes, frames")
+        << "drive" << 1 << "— related forms: vehicle — verb group: go — entails: encamp — causes: go — frames: "
+                           "Somebody ----s something; Somebody ----s somebody</p>";
+    QTest::newRow("adjective marker, similar to, pertainym")
+        << "galore" << 1 << "(postnominal) </span>in great numbers — similar to: good — pertains to: vehicle";
+    QTest::newRow("adverb from an adjective") << "well" << 1 << "in a good way — derived from: good";
+    QTest::newRow("domain members") << "chess" << 1 << "— terms of this topic: bishop";
+    QTest::newRow("the second of two members by case") << "Earth" << 1 << "the planet — related forms: wheel";
     QTest::newRow("GCIDE article") << "the" << 1 << "<span class=\"pos\">(definite article) </span>A word placed";
     QTest::newRow("GCIDE senses and labels")
         << "of" << 1 << "<span class=\"sense_num\">2. </span><span class=\"pos\">(Law) </span>Denoting possession; as, "
@@ -858,9 +887,12 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
     QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
+    QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "35 of 35 (100%), 17 types  [";
+    QTest::newRow("verb frames") << "WordNet verb frames shown" << "3 of 3 (100%)";
+    QTest::newRow("adjective markers") << "WordNet adjective markers shown" << "1 of 1 (100%)";
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
-    // the, of and she from GCIDE, in with GCIDE's preposition; go, good, bad and run from WordNet.
-    QTest::newRow("common words") << "the 300 most common English words with an entry" << "8 of 300 (2.7%), 4 of them with GCIDE's";
+    // the, of and she from GCIDE, in with GCIDE's preposition; go, good, bad, run and well from WordNet.
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "9 of 300 (3.0%), 4 of them with GCIDE's";
     QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "4, 1";
     QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "2";
     QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";

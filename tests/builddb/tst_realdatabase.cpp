@@ -328,6 +328,10 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::newRow("hypernym") << "cat" << "— a kind of: feline, felid";
     QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
     QTest::newRow("see also") << "good" << "— see also: best";
+    QTest::newRow("kinds, counted past the first few") << "bird" << "; and 18 more — member of: Aves, class Aves; flock";
+    QTest::newRow("derivationally related") << "bird" << "— related forms: birder; <span class=\"headword\">bird</span> (n.)";
+    QTest::newRow("verb frames") << "eat" << "— frames: Somebody ----s something";
+    QTest::newRow("adjective marker") << "galore" << "<span class=\"pos\">(postnominal) </span>";
     QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
     QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";
     QTest::newRow("GCIDE pronoun before WordNet's noun") << "I" << "<span class=\"roman\">I.</span><br><span class=\"pos\">pron.</span>";
