@@ -327,7 +327,8 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(wn + "index.adv", "well r 1 0 1 0 00100001  \n"));
     for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
-    QVERIFY(writeFile(wn + "verb.exc", "went go\n"));
+    // In the lists' alphabetical order; the page puts the past participle last.
+    QVERIFY(writeFile(wn + "verb.exc", "gone go\nwent go\n"));
     QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
     QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
 
@@ -659,7 +660,12 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("labels of usage, region and domain") << "cat" << 1
                                                          << "<span class=\"sense_num\">2. </span><span class=\"pos\">"
                                                             "(slang, United Kingdom) </span>(AAVE) an informal term";
-    QTest::newRow("no file category") << "goose" << 1 << "<span class=\"pos\">n.</span><br>web-footed";
+    QTest::newRow("no file category, forms after the marker")
+        << "goose" << 1 << "<span class=\"pos\">n.</span><br><span class=\"pos\">(forms) </span>geese<br><br>"
+                           "<span class=\"sense_num\">1. </span>web-footed";
+    QTest::newRow("irregular forms, past participle last") << "go" << 1 << "<span class=\"pos\">(forms) </span>went, gone<br>";
+    QTest::newRow("irregular forms in English / Bulgarian") << "goose" << 0 << "<span class=\"pos\">(forms) </span>geese";
+    QTest::newRow("definite and plural forms") << "книга" << 2 << "<span class=\"pos\">(форми) </span>книгата; мн. ч. книги<br>";
     QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
     QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
     QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";
@@ -888,6 +894,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
     QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
     QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "35 of 35 (100%), 17 types  [";
+    QTest::newRow("irregular forms") << "English words in WordNet's exception lists that show their forms" << "2 of 2 (100%)";
     QTest::newRow("verb frames") << "WordNet verb frames shown" << "3 of 3 (100%)";
     QTest::newRow("adjective markers") << "WordNet adjective markers shown" << "1 of 1 (100%)";
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";

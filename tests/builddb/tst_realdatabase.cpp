@@ -331,6 +331,9 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::newRow("kinds, counted past the first few") << "bird" << "; and 18 more — member of: Aves, class Aves; flock";
     QTest::newRow("derivationally related") << "bird" << "— related forms: birder; <span class=\"headword\">bird</span> (n.)";
     QTest::newRow("verb frames") << "eat" << "— frames: Somebody ----s something";
+    QTest::newRow("irregular verb") << "take" << "<span class=\"pos\">(forms) </span>took, taken<br>";
+    QTest::newRow("irregular plural") << "child" << "<span class=\"pos\">(forms) </span>children<br>";
+    QTest::newRow("irregular comparison") << "good" << "<span class=\"pos\">(forms) </span>better, best<br>";
     QTest::newRow("adjective marker") << "galore" << "<span class=\"pos\">(postnominal) </span>";
     QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
     QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";

@@ -709,6 +709,20 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 if (set == found->second.end())
                     continue;
                 const QList<FormGroup> groups = paradigmGroups(marker, lemma, set->second);
+                // A noun's definite and plural forms also open its Bulgarian / English
+                // page: "(форми) книгата; мн. ч. книги".
+                if (marker == QStringLiteral("същ.") && collection.articles(2).count(lemma)
+                    && collection.articles(2).at(lemma).lead.text.isEmpty()) {
+                    QStringList lead;
+                    for (const FormGroup &group : groups) {
+                        if (group.label == QStringLiteral("ед. ч.") && group.forms.size() > 1)
+                            lead.append(group.forms.mid(1).join(QStringLiteral(", ")));
+                        else if (group.label == QStringLiteral("мн. ч."))
+                            lead.append(QStringLiteral("мн. ч. ") + group.forms.first());
+                    }
+                    if (!lead.isEmpty())
+                        collection.article(2, lemma).lead = Sense{QStringLiteral("форми"), lead.join(QStringLiteral("; "))};
+                }
                 for (const FormGroup &group : groups) {
                     QStringList shown;
                     for (const QString &form : group.forms) {

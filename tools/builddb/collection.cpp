@@ -212,14 +212,21 @@ QString meaningText(const Article &article)
             groups.append(group);
     }
     const bool withNumerals = groups.size() > 1;
+    const QString lead = article.lead.text.isEmpty() ? QString() : senseLine(article.lead);
     QStringList lines;
+    // Before the numerals the lead is a block of its own; after the one marker,
+    // a line of its own, and the senses are numbered so that none joins it.
+    if (withNumerals && !lead.isEmpty())
+        lines.append(lead);
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const PosGroup &group = groups.at(g);
         if (withNumerals)
             lines.append((romanNumerals().at(g) + QLatin1Char('.') + QLatin1Char(' ') + group.marker).trimmed());
         else if (!group.marker.isEmpty())
             lines.append(group.marker);
-        const bool numbered = group.senses.size() > 1;
+        if (!withNumerals && !lead.isEmpty())
+            lines.append(lead);
+        const bool numbered = group.senses.size() > 1 || (!withNumerals && !lead.isEmpty());
         for (qsizetype s = 0; s < group.senses.size(); ++s) {
             const QString line = senseLine(group.senses.at(s));
             if (numbered || looksLikeStructure(line))

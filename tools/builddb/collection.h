@@ -26,6 +26,9 @@ struct PosGroup {
 
 struct Article {
     QList<PosGroup> groups;
+    // The word's irregular forms, "(forms) took, taken": the first line of its
+    // text, before any part of speech.
+    Sense lead = {};
 
     // Senses with the same marker are kept together, in the order the
     // markers first appear.
@@ -91,6 +94,7 @@ struct ContentCounts {
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
     long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
     long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so
+    std::map<QString, QStringList> englishIrregular; // base word -> its forms in WordNet's exception lists
 };
 
 class Collection {

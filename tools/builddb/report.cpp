@@ -2,6 +2,7 @@
 
 #include "sources.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -73,6 +74,32 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
     block.lines.append({QStringLiteral("senses with an unbalanced quote"),
                         QStringLiteral("%1 (%2 WordNet glosses mended)").arg(number(unbalanced), number(w.mendedQuotes)),
                         QStringLiteral("0")});
+
+    // Counted on the first line that is written: every form of the base word in it.
+    long long irregular = 0;
+    long long irregularShown = 0;
+    QStringList notShown;
+    for (const auto &[base, forms] : collection.counts.englishIrregular) {
+        const auto it = collection.articles(5).find(base);
+        if (it == collection.articles(5).end() || it->second.groups.isEmpty())
+            continue;
+        ++irregular;
+        static const QRegularExpression separator(QStringLiteral("[,;] "));
+        static const QRegularExpression marker(QStringLiteral("^(n|v|adj|adv)\\. "));
+        QStringList shown = it->second.lead.text.split(separator);
+        for (QString &form : shown)
+            form.remove(marker);
+        bool all = true;
+        for (const QString &form : forms)
+            all = all && shown.contains(form);
+        irregularShown += all ? 1 : 0;
+        if (!all && notShown.size() < 10)
+            notShown.append(base);
+    }
+    block.lines.append({QStringLiteral("English words in WordNet's exception lists that show their forms"),
+                        share(irregularShown, irregular)
+                            + (notShown.isEmpty() ? QString() : QStringLiteral("; not: ") + notShown.join(QStringLiteral(", "))),
+                        QStringLiteral("all")});
 
     const QStringList common = SourceFiles::commonEnglishWords();
     QStringList missing;

@@ -519,6 +519,8 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         return it->contains(lemma) ? lemma : QString();
     };
 
+    // base head word -> part of speech -> its irregular forms
+    std::map<QString, std::map<int, QStringList>> irregular;
     for (int p = 0; p < 4; ++p) {
         QByteArray exceptions;
         const QString path = directory + QLatin1Char('/') + QLatin1String(partsOfSpeech[p].file) + QStringLiteral(".exc");
@@ -535,9 +537,49 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
             const QString form = spaced(fields.at(0));
             for (qsizetype b = 1; b < fields.size(); ++b) {
                 const QString base = baseWord(p, spaced(fields.at(b)));
-                if (!base.isEmpty() && Text::usableHeadWord(form))
+                if (!base.isEmpty() && Text::usableHeadWord(form)) {
                     collection.addForm(form, base);
+                    QStringList &forms = irregular[base][p];
+                    if (form != base && !forms.contains(form))
+                        forms.append(form);
+                }
             }
+        }
+    }
+    // The forms beside the head word, in a learner's order: the lists are
+    // alphabetical, so a past participle in -n (taken) and an -ing form follow
+    // the past tense, and a superlative (best) the comparative.
+    for (auto &[base, byPos] : irregular) {
+        QStringList parts;
+        QStringList all;
+        for (auto &[p, forms] : byPos) {
+            if (forms.isEmpty())
+                continue;
+            const auto rank = [p](const QString &form) {
+                if (p == 1)
+                    return form.endsWith(QLatin1String("ing")) ? 2 : form.endsWith(QLatin1Char('n')) || form.endsWith(QLatin1String("ne")) ? 1 : 0;
+                return p >= 2 && form.endsWith(QLatin1String("st")) ? 1 : 0;
+            };
+            std::stable_sort(forms.begin(), forms.end(), [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
+            parts.append(forms.join(QStringLiteral(", ")));
+            all += forms;
+        }
+        if (parts.isEmpty())
+            continue;
+        // Several parts of speech say which forms are whose.
+        if (parts.size() > 1) {
+            qsizetype i = 0;
+            for (const auto &[p, forms] : byPos) {
+                if (!forms.isEmpty())
+                    parts[i] = QLatin1String(partsOfSpeech[p].marker) + QLatin1Char(' ') + parts[i], ++i;
+            }
+        }
+        collection.counts.englishIrregular[base] = all;
+        const Sense lead{QStringLiteral("forms"), parts.join(QStringLiteral("; "))};
+        for (const int d : {5, 1}) {
+            const auto it = collection.articles(d).find(base);
+            if (it != collection.articles(d).end() && !it->second.groups.isEmpty())
+                collection.article(d, base).lead = lead;
         }
     }
 
