@@ -91,6 +91,8 @@ struct ContentCounts {
     long long ownSenses = 0;     // English / Bulgarian senses from the project's own entries
     long long matchedSenses = 0; // FreeDict senses matched to the WordNet sense they name
     long long repeatedTranslations = 0; // translations dropped as repeats within an English / Bulgarian entry
+    long long gcideOpenings = 0;       // the reviewed opening senses found and put first
+    long long gcideOpeningsListed = 0; // ... of those listed
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
     long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
     long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so

@@ -5,6 +5,7 @@
 
 #include "sources.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -86,7 +87,9 @@ bool cleanSense(QString text, Sense *sense)
     text = Text::oneLine(text).remove(sourceMark).remove(homograph);
     text = withoutBrackets(text, 0); // an etymology before the sense text
     QStringList labels;
-    bool obsolete = false;
+    // "[Obs. or Prov. Eng. & Scot.]" is obsolete too, whatever else it says.
+    static const QRegularExpression obsoleteAmong(QStringLiteral("\\[Obs\\.[^\\]]*\\]"));
+    bool obsolete = obsoleteAmong.match(text).hasMatch();
     QRegularExpressionMatchIterator it = bracket.globalMatch(text);
     QString kept;
     qsizetype from = 0;
@@ -112,6 +115,9 @@ bool cleanSense(QString text, Sense *sense)
     // Obsolete senses of the commonest words only bury the living ones, and a bare
     // "See Weld." leads nowhere on the page.
     if (obsolete || text.isEmpty() || text == QLatin1String(".") || reference.match(text).hasMatch())
+        return false;
+    // A usage note ("Usage: [Formerly other was used…]") is no sense.
+    if (text.startsWith(QLatin1String("Usage:")))
         return false;
     // A subject label "(Mus.)" that opens the text joins the bracketed labels.
     if (text.startsWith(QLatin1Char('('))) {
@@ -256,6 +262,68 @@ int closedClassRank(const QString &marker)
     return int(ranked.indexOf(marker));
 }
 
+// The reviewed openings of common words: word -> (marker, opening words of the sense).
+std::map<QString, std::pair<QString, QString>> firstSenses()
+{
+    std::map<QString, std::pair<QString, QString>> table;
+    QFile file(QStringLiteral(":/builddb/common-english-first-senses.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    for (const QString &line : SourceFiles::lines(file.readAll())) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() != 3)
+            continue;
+        table[fields.at(0)] = {fields.at(1), fields.at(2)};
+    }
+    return table;
+}
+
+bool oldSense(const Sense &sense)
+{
+    for (const char *label : {"archaic", "archaism", "obsolete"}) {
+        if (sense.qualifier.contains(QLatin1String(label)))
+            return true;
+    }
+    return false;
+}
+
+// No archaic sense opens a group, and a group of archaic senses only opens no entry.
+void oldSensesLast(Article &article)
+{
+    for (PosGroup &group : article.groups)
+        std::stable_partition(group.senses.begin(), group.senses.end(), [](const Sense &s) { return !oldSense(s); });
+    std::stable_partition(article.groups.begin(), article.groups.end(), [](const PosGroup &g) {
+        return g.senses.isEmpty() || !oldSense(g.senses.first());
+    });
+}
+
+// The reviewed sense opens the entry: it leaves its group for the front of the
+// first group of its marker, and that group comes first.
+bool openWith(Article &article, const QString &marker, const QString &opening)
+{
+    for (PosGroup &group : article.groups) {
+        for (qsizetype s = 0; s < group.senses.size(); ++s) {
+            if (!group.senses.at(s).text.startsWith(opening))
+                continue;
+            const Sense sense = group.senses.takeAt(s);
+            if (group.marker == marker) {
+                group.senses.prepend(sense);
+            } else {
+                article.groups.prepend(PosGroup{marker, {sense}});
+            }
+            qsizetype at = 0;
+            while (article.groups.at(at).marker != marker)
+                ++at;
+            article.groups.move(at, 0);
+            article.groups.erase(std::remove_if(article.groups.begin(), article.groups.end(),
+                                                [](const PosGroup &g) { return g.senses.isEmpty(); }),
+                                 article.groups.end());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool readGcide(const QString &basePath, const QStringList &words, Collection &collection, QString *error)
@@ -267,8 +335,11 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
     stats.name = QStringLiteral("GCIDE");
     stats.malformed = dictd.malformed;
 
+    const std::map<QString, std::pair<QString, QString>> openings = firstSenses();
     QHash<QString, QString> wanted; // case-folded -> as listed
     for (const QString &word : words)
+        wanted.insert(word.toLower(), word);
+    for (const auto &[word, opening] : openings)
         wanted.insert(word.toLower(), word);
     std::map<QString, QList<GcideGroup>> found;
     std::set<std::pair<qint64, QString>> seen;
@@ -299,7 +370,21 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
         for (const PosGroup &group : std::as_const(article.groups))
             wordNetMarkers.append(group.marker);
         Article added;
+        const auto opening = openings.find(word);
         for (const GcideGroup &group : groups) {
+            // The group that holds a reviewed opening sense stays beside WordNet's (the modal can).
+            const bool holdsOpening = opening != openings.end()
+                                      && std::any_of(group.senses.begin(), group.senses.end(), [&](const Sense &s) {
+                                             return s.text.startsWith(opening->second.second);
+                                         });
+            if (holdsOpening) {
+                Article own;
+                for (const Sense &sense : group.senses)
+                    own.addSense(group.marker, sense);
+                article.groups.prepend(own.groups.first());
+                ++stats.records;
+                continue;
+            }
             if (wordNetMarkers.contains(group.marker)) {
                 ++collection.counts.gcideLeftOut;
                 continue;
@@ -317,6 +402,17 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
         });
         article.groups = first + article.groups + last;
         collection.counts.gcideWords += added.groups.isEmpty() ? 0 : 1;
+    }
+    for (const QString &word : std::as_const(wanted)) {
+        const auto it = collection.articles(5).find(word);
+        if (it != collection.articles(5).end())
+            oldSensesLast(collection.article(5, word));
+    }
+    collection.counts.gcideOpeningsListed = qint64(openings.size());
+    for (const auto &[word, opening] : openings) {
+        const auto it = collection.articles(5).find(word);
+        if (it != collection.articles(5).end() && openWith(collection.article(5, word), opening.first, opening.second))
+            ++collection.counts.gcideOpenings;
     }
     collection.stats.push_back(stats);
     return true;

@@ -113,6 +113,24 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
     if (!missing.isEmpty())
         value += QStringLiteral("; missing: ") + missing.join(QStringLiteral(", "));
     block.lines.append({QStringLiteral("the 300 most common English words with an entry"), value, QStringLiteral("100%")});
+    block.lines.append({QStringLiteral("... opening with their reviewed sense (can, but, an)"),
+                        share(collection.counts.gcideOpenings, collection.counts.gcideOpeningsListed), QStringLiteral("all")});
+    // What opens each entry: no archaic or obsolete sense, no usage note.
+    QStringList oldFirst;
+    for (const QString &word : common) {
+        const auto it = collection.articles(5).find(word);
+        if (it == collection.articles(5).end() || it->second.groups.isEmpty() || it->second.groups.first().senses.isEmpty())
+            continue;
+        const Sense &first = it->second.groups.first().senses.first();
+        bool old = first.text.startsWith(QLatin1String("Usage:"));
+        for (const char *label : {"archaic", "archaism", "obsolete"})
+            old = old || first.qualifier.contains(QLatin1String(label));
+        if (old)
+            oldFirst.append(word);
+    }
+    block.lines.append({QStringLiteral("... opening with an old sense or a usage note"),
+                        number(oldFirst.size()) + (oldFirst.isEmpty() ? QString() : QStringLiteral(": ") + oldFirst.join(QStringLiteral(", "))),
+                        QStringLiteral("0")});
     return block;
 }
 
