@@ -312,10 +312,11 @@ void TestBuildDb::initTestCase()
                       "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"
                       "01900001 38 v 01 drive 0 004 + 03100001 n 0101 $ 01835496 v 0000 * 02653996 v 0000 "
                       "> 01835496 v 0000 02 + 08 00 + 09 01 | operate a vehicle  \n"
-                      "01900002 38 v 01 vehicle 0 001 + 03100001 n 0101 00 | carry in a vehicle  \n"));
+                      "01900002 38 v 01 vehicle 0 001 + 03100001 n 0101 00 | carry in a vehicle  \n"
+                      "01900003 30 v 01 can 0 000 00 | preserve in a can  \n"));
     QVERIFY(writeFile(wn + "index.verb",
                       "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"
-                      "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \n"));
+                      "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \ncan v 1 0 1 0 01900003  \n"));
     QVERIFY(writeFile(wn + "data.adj",
                       "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
                       "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
@@ -352,6 +353,19 @@ void TestBuildDb::initTestCase()
                 "      [1913 Webster]\n\n   2. A woman; a female. [R.]\n\n"},
         {"In", "In \\In\\, prep. [AS. in.]\n   Within; inside of.\n   [1913 Webster]\n\n"},
         {"Go", "Go \\Go\\, v. i. [imp. {Went}.]\n   1. To pass from one place to another.\n\n"},
+        // The modal verb beside WordNet's, a conjunction among a preposition's
+        // senses, a usage note, an obsolete sense and an archaic part of speech,
+        // and the article an, which is not among the common words.
+        {"Can", "Can \\Can\\, v. t. & i.\n   1. To know; to understand. [Obs.]\n\n   3. To be able; -- followed by an infinitive.\n\n"},
+        {"But", "But \\But\\, prep., adv. & conj.\n   1. Except; besides; save.\n\n   2. On the contrary; however.\n\n"},
+        {"Other", "Other \\Oth\"er\\, pron. & a.\n\n   Usage: [Formerly other was used both as singular and plural.]\n"
+                  "   1. Different from that which has been specified.\n\n"},
+        {"While", "While \\While\\, prep.\n   Until; till. [Obs. or Prov. Eng. & Scot.]\n\n"},
+        {"While", "While \\While\\, conj.\n   During the time that.\n\n"},
+        {"Whether", "Whether \\Wheth\"er\\, pron.\n   Which (of two). [Archaic]\n\n"},
+        {"Whether", "Whether \\Wheth\"er\\, conj.\n   In case; if.\n\n"},
+        {"An", "An \\An\\ ([a^]n). [AS. an one.]\n   This word is properly an adjective, but is commonly called\n"
+               "   the indefinite article.\n\n"},
     };
     QByteArray gcideText;
     QByteArray gcideIndex = "00-database-info\tA\tB\n";
@@ -692,6 +706,12 @@ void TestBuildDb::pagesReadLikeADictionary_data()
                         "the power <span class=\"headword\">of</span> the king. <span class=\"example\">“Poor </span>";
     QTest::newRow("GCIDE entry listed under another word first") << "she" << 1 << "<span class=\"pos\">(rare) </span>A woman";
     QTest::newRow("GCIDE unbalanced quote") << "she" << 1 << "This or that female; “the woman understood.";
+    QTest::newRow("GCIDE modal verb before WordNet's")
+        << "can" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">v.</span><br>To be able; -- followed by an "
+                         "infinitive.<br><br><span class=\"roman\">II.</span><br><span class=\"pos\">v.</span><br>preserve";
+    QTest::newRow("GCIDE conjunction first") << "but" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">conj.</span><br>On the contrary";
+    QTest::newRow("GCIDE archaic part of speech last") << "whether" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">conj.</span><br>In case; if.";
+    QTest::newRow("GCIDE article an") << "an" << 1 << "<span class=\"pos\">(indefinite article) </span>This word is properly";
     QTest::newRow("GCIDE part of speech first")
         << "in" << 1 << "<span class=\"roman\">I.</span><br><span class=\"pos\">prep.</span><br>Within; inside of."
                         "<br><br><span class=\"roman\">II.</span><br><span class=\"pos\">n.</span>";
@@ -868,6 +888,8 @@ void TestBuildDb::pagesLeaveOut_data()
     QTest::newRow("GCIDE cross-reference braces") << "of" << "{";
     QTest::newRow("GCIDE note") << "the" << "originally";
     QTest::newRow("GCIDE part of speech WordNet has") << "go" << "To pass";
+    QTest::newRow("GCIDE usage note") << "other" << "Formerly";
+    QTest::newRow("GCIDE obsolete among other labels") << "while" << "Until";
     QTest::newRow("label on another word of the synset") << "table tennis" << "trademark";
 }
 
@@ -898,10 +920,15 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("verb frames") << "WordNet verb frames shown" << "3 of 3 (100%)";
     QTest::newRow("adjective markers") << "WordNet adjective markers shown" << "1 of 1 (100%)";
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
-    // the, of and she from GCIDE, in with GCIDE's preposition; go, good, bad, run and well from WordNet.
-    QTest::newRow("common words") << "the 300 most common English words with an entry" << "9 of 300 (3.0%), 4 of them with GCIDE's";
-    QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "4, 1";
-    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "2";
+    // the, of, she, but, other, while and whether from GCIDE, in with GCIDE's preposition, can with
+    // its modal verb; go, good, bad, run and well from WordNet.
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "14 of 300 (4.7%), 9 of them with GCIDE's";
+    // Whether's two entries, an's and can's among them.
+    QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "11, 1";
+    // The obsolete entries of the and while, and go's verb.
+    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "3";
+    QTest::newRow("reviewed openings") << "... opening with their reviewed sense (can, but, an)" << "3 of 9 (33.3%)";
+    QTest::newRow("no old opening") << "... opening with an old sense or a usage note" << "0  [";
     QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";
     QTest::newRow("abbreviations") << "all-capital head words read as the lower-case word" << "0 of the 2 that eSpeak NG spells";
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";

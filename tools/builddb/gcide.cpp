@@ -371,6 +371,7 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
             wordNetMarkers.append(group.marker);
         Article added;
         const auto opening = openings.find(word);
+        bool opened = false;
         for (const GcideGroup &group : groups) {
             // The group that holds a reviewed opening sense stays beside WordNet's (the modal can).
             const bool holdsOpening = opening != openings.end()
@@ -383,6 +384,7 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
                     own.addSense(group.marker, sense);
                 article.groups.prepend(own.groups.first());
                 ++stats.records;
+                opened = true;
                 continue;
             }
             if (wordNetMarkers.contains(group.marker)) {
@@ -401,7 +403,8 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
             return closedClassRank(a.marker) < closedClassRank(b.marker);
         });
         article.groups = first + article.groups + last;
-        collection.counts.gcideWords += added.groups.isEmpty() ? 0 : 1;
+        // Counted among the common words only (an is not).
+        collection.counts.gcideWords += (!added.groups.isEmpty() || opened) && words.contains(word) ? 1 : 0;
     }
     for (const QString &word : std::as_const(wanted)) {
         const auto it = collection.articles(5).find(word);
