@@ -43,6 +43,7 @@ private slots:
     void commonEnglishWordsOpenWithTheirCommonSense();
     void commonBulgarianWordsOpenWithTheirCommonSense_data();
     void commonBulgarianWordsOpenWithTheirCommonSense();
+    void englishDictionaryOpensCommonWordsWithTheirCommonSense();
     void buildTwiceGivesSameBytes();
 };
 
@@ -425,6 +426,57 @@ void TestRealDatabase::commonWordFirst_data()
     QTest::newRow("заявка") << "заявка" << "request" << "query";
 }
 
+// The plain-text page's first part of speech and the first words of its first
+// sense, past the head word, the transcription, the forms and any labels.
+QPair<QString, QString> opening(const QString &page)
+{
+    static const QSet<QString> markers{"adv.", "prep.", "conj.", "n.", "v.", "adj.", "pron.", "int.", "abbr."};
+    static const QRegularExpression roman(QStringLiteral("^[IVX]+\\.$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+\\. "));
+    static const QRegularExpression label(QStringLiteral("^\\([^)]*\\) "));
+    QStringList lines;
+    for (const QString &line : page.split(QLatin1Char('\n')).mid(2)) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    const auto skip = [&](bool drop) {
+        if (drop)
+            lines.removeFirst();
+    };
+    skip(!lines.isEmpty() && lines.first().startsWith(QLatin1Char('/')));
+    skip(!lines.isEmpty() && lines.first().startsWith(QLatin1String("(forms) ")));
+    skip(!lines.isEmpty() && roman.match(lines.first()).hasMatch());
+    QString marker;
+    if (!lines.isEmpty() && markers.contains(lines.first()))
+        marker = lines.takeFirst();
+    skip(!lines.isEmpty() && lines.first().startsWith(QLatin1String("(forms) ")));
+    if (lines.isEmpty())
+        return {};
+    QString text = lines.first().remove(number);
+    while (label.match(text).hasMatch())
+        text.remove(label);
+    return {marker, text.section(QLatin1Char(' '), 0, 4)};
+}
+
+void TestRealDatabase::englishDictionaryOpensCommonWordsWithTheirCommonSense()
+{
+    QFile file(QStringLiteral(LEXMERE_ENGLISH_OPENINGS));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList wrong;
+    int rows = 0;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() != 3)
+            continue;
+        ++rows;
+        const QPair<QString, QString> shown = opening(Probe::pageText(fields.at(0), 5));
+        if (shown.first != fields.at(1) || shown.second != fields.at(2))
+            wrong.append(QStringLiteral("%1: %2 %3").arg(fields.at(0), shown.first, shown.second));
+    }
+    QCOMPARE(rows, 300);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
 void TestRealDatabase::commonWordFirst()
 {
     QFETCH(QString, word);
@@ -447,6 +499,8 @@ void TestRealDatabase::commonWordFirst()
     QStringList senses;
     for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
         for (const MeaningSense &sense : block.senses) {
+            if (sense.qualifier == QStringLiteral("форми"))
+                continue; // the noun's forms line, no sense
             QString text;
             for (const MeaningSegment &segment : sense.segments)
                 text += segment.text;

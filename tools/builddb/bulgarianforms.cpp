@@ -710,9 +710,12 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     continue;
                 const QList<FormGroup> groups = paradigmGroups(marker, lemma, set->second);
                 // A noun's definite and plural forms also open its Bulgarian / English
-                // page: "(форми) книгата; мн. ч. книги".
-                if (marker == QStringLiteral("същ.") && collection.articles(2).count(lemma)
-                    && collection.articles(2).at(lemma).lead.text.isEmpty()) {
+                // page, "(форми) книгата; мн. ч. книги", when the page is first of all a
+                // noun's (чета "read" is no noun's).
+                const auto bulgarian = collection.articles(2).find(lemma);
+                if (marker == QStringLiteral("същ.") && bulgarian != collection.articles(2).end()
+                    && !bulgarian->second.groups.isEmpty() && bulgarian->second.groups.first().marker == marker
+                    && bulgarian->second.lead.text.isEmpty()) {
                     QStringList lead;
                     for (const FormGroup &group : groups) {
                         if (group.label == QStringLiteral("ед. ч.") && group.forms.size() > 1)

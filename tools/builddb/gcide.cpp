@@ -416,6 +416,8 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
         const auto it = collection.articles(5).find(word);
         if (it != collection.articles(5).end() && openWith(collection.article(5, word), opening.first, opening.second))
             ++collection.counts.gcideOpenings;
+        else
+            collection.counts.gcideOpeningsMissed.append(word);
     }
     collection.stats.push_back(stats);
     return true;

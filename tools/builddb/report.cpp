@@ -114,7 +114,11 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
         value += QStringLiteral("; missing: ") + missing.join(QStringLiteral(", "));
     block.lines.append({QStringLiteral("the 300 most common English words with an entry"), value, QStringLiteral("100%")});
     block.lines.append({QStringLiteral("... opening with their reviewed sense (can, but, an)"),
-                        share(collection.counts.gcideOpenings, collection.counts.gcideOpeningsListed), QStringLiteral("all")});
+                        share(collection.counts.gcideOpenings, collection.counts.gcideOpeningsListed)
+                            + (collection.counts.gcideOpeningsMissed.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("; not found: ") + collection.counts.gcideOpeningsMissed.join(QStringLiteral(", "))),
+                        QStringLiteral("all")});
     // What opens each entry: no archaic or obsolete sense, no usage note.
     QStringList oldFirst;
     for (const QString &word : common) {
