@@ -390,11 +390,14 @@ void TestBuildDb::initTestCase()
                                      "SFX D Y 4\nSFX D 0 а .\nSFX D 0 ове .\nSFX D 0 овете .\nSFX D 0 ът .\n\n"
                                      "SFX A Y 8\nSFX A 0 а .\nSFX A 0 ата .\nSFX A 0 и .\nSFX A 0 ите .\n"
                                      "SFX A 0 ия .\nSFX A 0 ият .\nSFX A 0 о .\nSFX A 0 ото .\n\n"
+                                     "SFX O Y 3\nSFX O е ето .\nSFX O е ия .\nSFX O е ията .\n\n"
                                      "SFX U Y " + QByteArray::number(std::size(verbEndings)) + "\n" + verbRules));
     // баба and бабата are lemmas without affixes: бабата becomes a form of баба.
-    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\n";
+    // четения is a form of чета to hunspell, and of the verbal noun четене too: it is четене's.
+    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\nчетене/O\n";
     QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
-                           "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n";
+                           "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n"
+                           "четене\nчетенето\nчетенията\n";
     for (const char *ending : verbEndings)
         bulgarian += QByteArray("чет") + ending + "\n";
     for (const char *first : {"а", "е", "и", "о", "у"}) {
@@ -585,13 +588,15 @@ void TestBuildDb::shortPrefixListsTranslatedWordsFirst()
 
 void TestBuildDb::formsDoNotCrowdTheHits()
 {
-    // The verb's forms are tokens of its row: "чет" lists чета once per dictionary.
+    // The verb's forms are tokens of its row: "чет" lists чета once per dictionary,
+    // and the verbal noun четене, a head word of its own; only чете, which четене
+    // begins with, keeps a row of its own that leads to чета.
     int rows = 0;
     QSet<QString> words;
     for (const SearchHit &hit : searchWords(QStringLiteral("чет"), rows, 0))
         words.insert(hit.word);
-    QCOMPARE(words, QSet<QString>{QStringLiteral("чета")});
-    QCOMPARE(rows, 3);
+    QCOMPARE(words, (QSet<QString>{QStringLiteral("чета"), QStringLiteral("чете"), QStringLiteral("четене")}));
+    QCOMPARE(rows, 7);
 }
 
 void TestBuildDb::prunedIndexGivesTheSameRows()
@@ -849,14 +854,15 @@ void TestBuildDb::formsGroupedByCategory_data()
                                << QStringList{"1. (м. р.) нов, новият (пълен член), новия (кратък член)",
                                               "2. (ж. р.) нова, новата", "3. (ср. р.) ново, новото", "4. (мн. ч.) нови, новите"};
     // Aorist and imperfect told apart by their second and third person; the
-    // participle by the imperfect's stem; -ения by nothing, so it is not labelled.
+    // participle by the imperfect's stem; -ения is the verbal noun's.
     QTest::newRow("verb") << "чета"
                           << QStringList{"1. (сег. вр.) чета, четеш, чете, четем, четете, четат",
                                          "2. (мин. св. вр.) четох, чете, четохме, четохте, четоха",
                                          "3. (мин. несв. вр.) четях, четеше, четяхме, четяхте, четяха",
                                          "4. (повелително наклонение) чети, четете",
                                          "5. (мин. несв. деят. прич.) четял, четяла, четяло, четели",
-                                         "6. (деепричастие) четейки", "7. (други форми) четения"};
+                                         "6. (деепричастие) четейки"};
+    QTest::newRow("verbal noun") << "четене" << QStringList{"1. (ед. ч.) четене, четенето", "2. (мн. ч.) четения, четенията"};
     QTest::newRow("lemma that is a form")
         << "баба" << QStringList{"1. (ед. ч.) баба, бабата", "2. (мн. ч.) баби, бабите"};
 }
@@ -916,6 +922,8 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
     QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
     QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "35 of 35 (100%), 17 types  [";
+    // четения and четенията, which hunspell traces to чета as well as to четене.
+    QTest::newRow("other forms") << "Bulgarian Dictionary: pages with \"(други форми)\"" << "; 0 forms there, 2 left to the word";
     QTest::newRow("irregular forms") << "English words in WordNet's exception lists that show their forms" << "2 of 2 (100%)";
     QTest::newRow("verb frames") << "WordNet verb frames shown" << "3 of 3 (100%)";
     QTest::newRow("adjective markers") << "WordNet adjective markers shown" << "1 of 1 (100%)";

@@ -726,7 +726,29 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     if (!lead.isEmpty())
                         collection.article(2, lemma).lead = Sense{QStringLiteral("форми"), lead.join(QStringLiteral("; "))};
                 }
-                for (const FormGroup &group : groups) {
+                // A form that hunspell also traces to another lemma with a page of its
+                // own is that word's (мушканията is мушкане's, not мушкам's): the
+                // unlabelled forms leave it to that page.
+                const auto elsewhere = [&](const QString &form) {
+                    const auto from = derived.find(form);
+                    if (from == derived.end())
+                        return false;
+                    for (const QString &other : from->second) {
+                        if (other != lemma && lemmas.count(other)
+                            && !(lemmaBase.count(other) && collection.forms().count(other) && !standalone(other)))
+                            return true;
+                    }
+                    return false;
+                };
+                for (FormGroup group : groups) {
+                    if (group.label.isEmpty() && groups.size() > 1) {
+                        const qsizetype before = group.forms.size();
+                        group.forms.erase(std::remove_if(group.forms.begin(), group.forms.end(), elsewhere), group.forms.end());
+                        collection.counts.bulgarianOtherFormsMoved += before - group.forms.size();
+                        collection.counts.bulgarianOtherForms += group.forms.size();
+                        if (group.forms.isEmpty())
+                            continue;
+                    }
                     QStringList shown;
                     for (const QString &form : group.forms) {
                         const QString note = group.notes.value(form);

@@ -113,6 +113,23 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
     if (!missing.isEmpty())
         value += QStringLiteral("; missing: ") + missing.join(QStringLiteral(", "));
     block.lines.append({QStringLiteral("the 300 most common English words with an entry"), value, QStringLiteral("100%")});
+    {
+        // On the Bulgarian side, but of the same kind: what a page lists as the word's own.
+        long long pages = 0;
+        for (const auto &[word, article] : collection.articles(3)) {
+            bool other = false;
+            for (const PosGroup &group : article.groups) {
+                for (const Sense &sense : group.senses)
+                    other = other || sense.qualifier == QStringLiteral("други форми");
+            }
+            pages += other ? 1 : 0;
+        }
+        block.lines.append({QStringLiteral("Bulgarian Dictionary: pages with \"(други форми)\""),
+                            share(pages, qint64(collection.articles(3).size()))
+                                + QStringLiteral("; %1 forms there, %2 left to the word whose form they are")
+                                      .arg(number(collection.counts.bulgarianOtherForms), number(collection.counts.bulgarianOtherFormsMoved)),
+                            QString()});
+    }
     block.lines.append({QStringLiteral("... opening with their reviewed sense (can, but, an)"),
                         share(collection.counts.gcideOpenings, collection.counts.gcideOpeningsListed)
                             + (collection.counts.gcideOpeningsMissed.isEmpty()
