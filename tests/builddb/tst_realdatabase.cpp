@@ -44,6 +44,8 @@ private slots:
     void commonBulgarianWordsOpenWithTheirCommonSense_data();
     void commonBulgarianWordsOpenWithTheirCommonSense();
     void englishDictionaryOpensCommonWordsWithTheirCommonSense();
+    void nounFormsOpenTheBulgarianPage_data();
+    void nounFormsOpenTheBulgarianPage();
     void buildTwiceGivesSameBytes();
 };
 
@@ -475,6 +477,25 @@ void TestRealDatabase::englishDictionaryOpensCommonWordsWithTheirCommonSense()
     }
     QCOMPARE(rows, 300);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TestRealDatabase::nounFormsOpenTheBulgarianPage_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("feminine") << "книга" << "(форми) книгата; мн. ч. книги";
+    // Not градят and гради, which are the verb градя's.
+    QTest::newRow("masculine, beside a verb's forms") << "град" << "(форми) градът, града; мн. ч. градове";
+    QTest::newRow("neuter, irregular plural") << "дете" << "(форми) детето; мн. ч. деца";
+}
+
+void TestRealDatabase::nounFormsOpenTheBulgarianPage()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, line);
+    const QStringList lines = Probe::pageText(word, 2).split(QLatin1Char('\n'));
+    // Past the dictionary, the head word, the transcription and the part of speech.
+    QVERIFY2(lines.contains(line) && lines.indexOf(line) <= 4, qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestRealDatabase::commonWordFirst()

@@ -709,23 +709,6 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 if (set == found->second.end())
                     continue;
                 const QList<FormGroup> groups = paradigmGroups(marker, lemma, set->second);
-                // A noun's definite and plural forms also open its Bulgarian / English
-                // page, "(форми) книгата; мн. ч. книги", when the page is first of all a
-                // noun's (чета "read" is no noun's).
-                const auto bulgarian = collection.articles(2).find(lemma);
-                if (marker == QStringLiteral("същ.") && bulgarian != collection.articles(2).end()
-                    && !bulgarian->second.groups.isEmpty() && bulgarian->second.groups.first().marker == marker
-                    && bulgarian->second.lead.text.isEmpty()) {
-                    QStringList lead;
-                    for (const FormGroup &group : groups) {
-                        if (group.label == QStringLiteral("ед. ч.") && group.forms.size() > 1)
-                            lead.append(group.forms.mid(1).join(QStringLiteral(", ")));
-                        else if (group.label == QStringLiteral("мн. ч."))
-                            lead.append(QStringLiteral("мн. ч. ") + group.forms.first());
-                    }
-                    if (!lead.isEmpty())
-                        collection.article(2, lemma).lead = Sense{QStringLiteral("форми"), lead.join(QStringLiteral("; "))};
-                }
                 // A form that hunspell also traces to another lemma with a page of its
                 // own is that word's (мушканията is мушкане's, not мушкам's): the
                 // unlabelled forms leave it to that page.
@@ -740,6 +723,27 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     }
                     return false;
                 };
+                // A noun's definite and plural forms also open its Bulgarian / English
+                // page, "(форми) книгата; мн. ч. книги", when the page is first of all a
+                // noun's (чета "read" is no noun's).
+                const auto bulgarian = collection.articles(2).find(lemma);
+                if (marker == QStringLiteral("същ.") && bulgarian != collection.articles(2).end()
+                    && !bulgarian->second.groups.isEmpty() && bulgarian->second.groups.first().marker == marker
+                    && bulgarian->second.lead.text.isEmpty()) {
+                    // Not the forms of another word that the paradigm holds too (градят, гради of градя).
+                    QStringList lead;
+                    for (const FormGroup &group : groups) {
+                        QStringList own = group.forms;
+                        own.erase(std::remove_if(own.begin(), own.end(), elsewhere), own.end());
+                        own.removeAll(lemma);
+                        if (group.label == QStringLiteral("ед. ч.") && !own.isEmpty())
+                            lead.append(own.join(QStringLiteral(", ")));
+                        else if (group.label == QStringLiteral("мн. ч.") && !own.isEmpty())
+                            lead.append(QStringLiteral("мн. ч. ") + own.first());
+                    }
+                    if (!lead.isEmpty())
+                        collection.article(2, lemma).lead = Sense{QStringLiteral("форми"), lead.join(QStringLiteral("; "))};
+                }
                 for (FormGroup group : groups) {
                     if (group.label.isEmpty() && groups.size() > 1) {
                         const qsizetype before = group.forms.size();
