@@ -72,6 +72,9 @@ QStringList sensesOf(const QString &word, int dictionary)
                                                               DictionaryStore::MeaningExtent::WholeBuffer);
         for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
             for (const MeaningSense &sense : block.senses) {
+                // The line of the word's forms before its senses is no sense.
+                if (sense.qualifier == QLatin1String("forms") || sense.qualifier == QStringLiteral("форми"))
+                    continue;
                 QString text;
                 for (const MeaningSegment &segment : sense.segments)
                     text += segment.text;
