@@ -4,7 +4,10 @@
 #include "store/dictionarystore.h"
 
 
+#include <QHash>
+
 #include <algorithm>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -12,6 +15,7 @@ namespace {
 
 constexpr int rowLimit = 100;
 constexpr int previewLength = 160;
+constexpr int maxFullTextWords = 8;
 // The preview reads only a prefix of a blob: flattening only shrinks text,
 // so a prefix that still gives more than 160 units gives the same preview as
 // the whole blob. Nearly every meaning gives that from its first few hundred
@@ -21,8 +25,8 @@ constexpr int previewLength = 160;
 constexpr qsizetype firstPreviewBytes = 512;
 constexpr qsizetype previewBytes = 2048;
 
-// Shows text as shownText would and flattens each run of line feeds, commas
-// and carriage returns to one space (the expression "[\n,\r]+"), unit by
+// Shows text as shownText would and flattens each run of line feeds and
+// carriage returns to one space (the expression "[\n\r]+"), unit by
 // unit, until the preview is known to be cut.
 class PreviewWriter
 {
@@ -72,7 +76,7 @@ public:
             if (b < 0xc2 || b > 0xdf || (next & 0xc0) != 0x80)
                 break;
             p += 2;
-            // U+0080 to U+07FF: no line break or comma among them.
+            // U+0080 to U+07FF: no line break among them.
             const QChar c(char16_t((b & 0x1f) << 6 | (next & 0x3f)));
             if (!DictionaryStore::notShown(c, marks)) {
                 *out++ = c;
@@ -105,7 +109,7 @@ private:
     // A shown character at out; inRun tells whether out follows a separator.
     static void write(QChar *&out, bool &inRun, QChar c)
     {
-        if (c == QLatin1Char('\n') || c == QLatin1Char(',') || c == QLatin1Char('\r')) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             if (!inRun)
                 *out++ = QLatin1Char(' ');
             inRun = true;
@@ -221,7 +225,54 @@ bool fastPreview(sqlite3_stmt *row, int column, qint32 meaningId, QString *previ
 struct ScoredHit {
     SearchHit hit;
     qint32 score;
+    qint32 entry; // links.rowid
 };
+
+// The hits of a prepared search or meanings statement, in row order, each
+// scored by score(word).
+template<typename Score>
+QList<ScoredHit> readHits(DictionaryStore::Statement &stmt, Score score)
+{
+    QList<ScoredHit> scored;
+    scored.reserve(rowLimit);
+    while (stmt.step()) {
+        sqlite3_stmt *row = stmt.get();
+        SearchHit hit;
+        hit.word = DictionaryStore::columnText(row, 0, DictionaryStore::headWordLength);
+        const qint32 wordId = sqlite3_column_int(row, 1);
+        hit.dictionaryId = sqlite3_column_int(row, 4);
+        const qint32 meaningId = sqlite3_column_int(row, 5);
+        if (!fastPreview(row, 6, meaningId, &hit.preview)) {
+            bool cut = false;
+            bool whole = true;
+            hit.preview = flattenedPreview(
+                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
+            if (!cut && !whole)
+                hit.preview = flattenedPreview(
+                    DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
+        }
+        const qint32 entry = sqlite3_column_int(row, 7);
+        hit.link = makeWordLink(wordId, entry);
+        const qint32 s = score(hit.word);
+        scored.append({std::move(hit), s, entry});
+    }
+    return scored;
+}
+
+// The hits in their order, each entry once: a form with a row of its own
+// shows its base word's entries again, right after them.
+QList<SearchHit> distinctHits(QList<ScoredHit> &&scored)
+{
+    QList<SearchHit> hits;
+    hits.reserve(scored.size());
+    QHash<qint32, bool> seen;
+    seen.reserve(scored.size());
+    for (ScoredHit &s : scored) {
+        if (!std::exchange(seen[s.entry], true))
+            hits.append(std::move(s.hit));
+    }
+    return hits;
+}
 
 } // namespace
 
@@ -261,43 +312,69 @@ QString shapePreview(const QString &meaningText)
 
 QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
 {
+    return searchMatching(buildMatchExpression(text), {text}, rowCount, mode);
+}
+
+QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode)
+{
     rowCount = 0;
-    const QByteArray match = buildMatchExpression(text);
     // An interrupted statement ends like a stepping error: the hits read so far stay.
     const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
     DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match.constData(), mode, rowLimit);
     if (!stmt)
         return {};
-
-    QList<ScoredHit> scored;
-    scored.reserve(rowLimit);
-    while (stmt.step()) {
-        sqlite3_stmt *row = stmt.get();
-        SearchHit hit;
-        hit.word = DictionaryStore::columnText(row, 0, DictionaryStore::headWordLength);
-        const qint32 wordId = sqlite3_column_int(row, 1);
-        hit.dictionaryId = sqlite3_column_int(row, 4);
-        const qint32 meaningId = sqlite3_column_int(row, 5);
-        if (!fastPreview(row, 6, meaningId, &hit.preview)) {
-            bool cut = false;
-            bool whole = true;
-            hit.preview = flattenedPreview(
-                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
-            if (!cut && !whole)
-                hit.preview = flattenedPreview(
-                    DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
-        }
-        hit.link = makeWordLink(wordId, sqlite3_column_int(row, 7));
-        const qint32 score = hitScore(text, hit.word);
-        scored.append({std::move(hit), score});
-        ++rowCount;
-    }
-
+    QList<ScoredHit> scored = readHits(stmt, [&texts](const QString &word) {
+        int best = 0;
+        for (const QString &text : texts)
+            best = std::max(best, hitScore(text, word));
+        return best;
+    });
     std::stable_sort(scored.begin(), scored.end(),
                      [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });
-    QList<SearchHit> hits;
-    hits.reserve(scored.size());
-    for (ScoredHit &s : scored)
-        hits.append(std::move(s.hit));
+    QList<SearchHit> hits = distinctHits(std::move(scored));
+    rowCount = int(hits.size());
     return hits;
+}
+
+QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
+{
+    rowCount = 0;
+    const QByteArray match = fullTextExpression(text);
+    if (match.isEmpty())
+        return {};
+    const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
+    DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
+    if (!stmt)
+        return {};
+    // Already in the order of relevance.
+    QList<SearchHit> hits = distinctHits(readHits(stmt, [](const QString &) { return 0; }));
+    rowCount = int(hits.size());
+    return hits;
+}
+
+QStringList fullTextWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    const auto flush = [&] {
+        if (!word.isEmpty() && !words.contains(word) && words.size() < maxFullTextWords)
+            words.append(word);
+        word.clear();
+    };
+    for (const QChar c : text.toLower()) {
+        if (c.isLetterOrNumber())
+            word += c;
+        else if (!c.isMark())
+            flush(); // stress marks and accents are no word break
+    }
+    flush();
+    return words;
+}
+
+QByteArray fullTextExpression(const QString &text)
+{
+    QStringList phrases;
+    for (const QString &word : fullTextWords(text))
+        phrases.append(QLatin1Char('"') + word + QLatin1Char('"'));
+    return phrases.join(QLatin1Char(' ')).toUtf8();
 }

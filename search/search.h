@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 struct SearchHit {
     QString word;
@@ -21,5 +23,23 @@ int hitScore(const QString &query, const QString &word);
 // units plus "...".
 QString shapePreview(const QString &meaningText);
 
-// Hits in display order; rowCount is the number of rows read (0 to 100).
+// Hits in display order, each entry once; rowCount is the number of hits
+// (0 to 100).
 QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode);
+// The same for a MATCH expression of its own; a hit scores as against the
+// text of texts that it fits best.
+QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode);
+
+// The entries whose meaning holds every word of the text, best first (FTS5's
+// bm25), ignoring case, accents and stress marks; empty where the database
+// has no index of the meanings.
+QList<SearchHit> searchMeanings(const QString &text, int &rowCount);
+// The words searchMeanings looks for (at most 8), lower-cased.
+QStringList fullTextWords(const QString &text);
+QByteArray fullTextExpression(const QString &text);
+
+// The part of a word link that names the entry (its links.rowid).
+inline QStringView entryOfLink(const QString &link)
+{
+    return QStringView(link).right(8);
+}

@@ -101,13 +101,20 @@ QString refusal(const char *path)
 // What a dictionary's schema must hold: the three tables as ordinary tables
 // and the index as an FTS5 table. A view or another virtual table in their
 // place can run any query on every keystroke.
-QString checkSchema()
+// Whether a schema row (its type and sql) is an ordinary table, or with fts
+// an FTS5 one.
+bool fitsKind(const QString &type, const QString &sql, bool fts)
 {
     static const QRegularExpression virtualTable(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s"),
                                                  QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression fts5(
         QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\s[^(]*\\sUSING\\s+fts5\\s*\\("),
         QRegularExpression::CaseInsensitiveOption);
+    return type == QLatin1String("table") && (fts ? fts5.match(sql).hasMatch() : !virtualTable.match(sql).hasMatch());
+}
+
+QString checkSchema()
+{
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT lower(name), type, sql FROM sqlite_master "
@@ -128,9 +135,7 @@ QString checkSchema()
         const QString name = text(0);
         const QString type = text(1);
         const QString sql = text(2);
-        const bool ok = type == QLatin1String("table")
-                        && (name == QLatin1String("words_fts") ? fts5.match(sql).hasMatch()
-                                                                : !virtualTable.match(sql).hasMatch());
+        const bool ok = fitsKind(type, sql, name == QLatin1String("words_fts"));
         if (!ok)
             return name == QLatin1String("words_fts") ? QStringLiteral("words_fts is not an FTS5 table")
                                                       : QStringLiteral("%1 is not a table").arg(name);
@@ -294,6 +299,29 @@ void closeDatabase()
 sqlite3 *connection()
 {
     return db;
+}
+
+bool hasTable(const char *name, bool fts)
+{
+    if (!db || !schemaFault.isEmpty())
+        return false;
+    const Deadline deadline(pageDeadlineMs);
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, sql FROM sqlite_master WHERE lower(name) = lower(?1)", -1, &raw, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    Statement stmt(raw);
+    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    int rows = 0;
+    bool fits = false;
+    while (stmt.step()) {
+        ++rows;
+        fits = fitsKind(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0))),
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 1))), fts);
+    }
+    return rows == 1 && fits;
 }
 
 QString schemaProblem()

@@ -72,6 +72,9 @@ sqlite3 *connection();
 // Why the open file is no dictionary (its schema is not a dictionary's); empty
 // when it may be one, and without a connection.
 QString schemaProblem();
+// Whether the open dictionary has a table of that name that is an ordinary
+// table, or with fts an FTS5 one, as a table the store reads must be.
+bool hasTable(const char *name, bool fts);
 
 // The connection keeps this many statements prepared, in slots 0 to
 // statementSlots - 1, reset after each use. A slot is for one sql text for as

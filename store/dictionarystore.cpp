@@ -239,4 +239,52 @@ QString columnMeaningPrefix(sqlite3_stmt *stmt, int blobColumn, qint32 meaningId
     return QString::fromUtf8(buffer, length);
 }
 
+namespace {
+
+const char *const spellingSql = "SELECT words.word, spelling.weight FROM spelling, words WHERE spelling.key IN (%1) "
+                                "AND words._id = spelling.word_id LIMIT 2000";
+
+const char *const fullTextSql =
+    "SELECT words.word, words._id, words.inflection_of, words.transcription, links.dictionary_id, "
+    "meanings._id, meanings.meaning_blob, links.rowid FROM meanings_fts, links, words, meanings WHERE "
+    "meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = links.word_id AND "
+    "meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2";
+
+} // namespace
+
+// Asked afresh each time, as the connection may have been opened on another
+// file since: one look at the schema, only when a search found nothing.
+bool hasSpelling()
+{
+    return hasTable("spelling", false) && prepare("SELECT key, word_id, weight FROM spelling");
+}
+
+Statement prepareSpelling(const QList<qint64> &keyHashes)
+{
+    if (!hasSpelling() || keyHashes.isEmpty())
+        return {};
+    // Numbers of our own making, so they are written into the statement.
+    QStringList keys;
+    for (const qint64 key : keyHashes)
+        keys.append(QString::number(key));
+    return prepare(QString::fromLatin1(spellingSql).arg(keys.join(QLatin1Char(','))).toUtf8().constData());
+}
+
+bool hasFullText()
+{
+    return hasTable("meanings_fts", true) && prepare(fullTextSql);
+}
+
+Statement prepareFullText(const char *matchText, int maxRows)
+{
+    if (!hasFullText())
+        return {};
+    Statement stmt = prepare(fullTextSql);
+    if (stmt
+        && (sqlite3_bind_text(stmt.get(), 1, matchText, -1, SQLITE_TRANSIENT) != SQLITE_OK
+            || sqlite3_bind_int(stmt.get(), 2, maxRows) != SQLITE_OK))
+        return Statement();
+    return stmt;
+}
+
 } // namespace DictionaryStore

@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +30,18 @@ Statement prepareSearch(const char *matchText, int mode, int maxRows);
 Statement prepareEntry(EntryKey key);
 Statement prepareOtherDictionaryLinks(qint32 wordId, qint32 baseWordId, qint32 excludedDictionary);
 Statement prepareAllLinks(qint32 wordId, qint32 baseWordId);
+
+// The search aids a database may hold beside the dictionary, each an
+// ordinary table of its own kind: older files have neither, and then these
+// say false and prepare nothing.
+// spelling(key, word_id, weight): see search/spelling.h.
+bool hasSpelling();
+// Columns: the word, the weight; for every row whose key is among the hashes.
+Statement prepareSpelling(const QList<qint64> &keyHashes);
+// meanings_fts: the text of every meaning, by the link's row id.
+bool hasFullText();
+// The same columns as prepareSearch, best match first (bm25).
+Statement prepareFullText(const char *matchText, int maxRows);
 
 // Repeating 4-byte XOR, key chosen by the parity of the meaning id; the same
 // call scrambles and unscrambles. Writes exactly n bytes to out.

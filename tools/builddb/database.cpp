@@ -516,6 +516,7 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         // trace in it; then FTS5 checks it.
         ok = ok
              && db.exec("CREATE INDEX links_by_word ON links(word_id, dictionary_id, meaning_id)", error)
+             && writeSearchAids(db.handle, collection, &report->searchAids, error)
              && db.exec("INSERT INTO words_fts(words_fts) VALUES('optimize')", error)
              && (!options.pruneShortPrefixes
                  || pruneShortPrefixes(db, ownDictionaries, inflectionOf, &report->prunedPrefixes, error))

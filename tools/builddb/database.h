@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection.h"
+#include "searchaids.h"
 
 #include <QString>
 
@@ -14,6 +15,7 @@ struct DatabaseReport {
     long long prunedPrefixes = 0;
     long long links = 0;
     long long bytes = 0;
+    SearchAidsReport searchAids;
 };
 
 struct DatabaseOptions {

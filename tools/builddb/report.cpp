@@ -251,10 +251,22 @@ ReportBlock sources(const Collection &collection, const DatabaseReport &database
     return block;
 }
 
+ReportBlock searchAids(const Collection &, const DatabaseReport &database)
+{
+    const SearchAidsReport &aids = database.searchAids;
+    ReportBlock block{QStringLiteral("Search aids"), {}};
+    block.lines.append({QStringLiteral("head words that spelling suggestions offer"),
+                        QStringLiteral("%1 (%2 keys)").arg(number(aids.spellingWords), number(aids.spellingKeys)),
+                        QString()});
+    block.lines.append({QStringLiteral("entries searched in the meanings"), share(aids.fullTextMeanings, database.links),
+                        QStringLiteral("100%")});
+    return block;
+}
+
 using BlockFunction = ReportBlock (*)(const Collection &, const DatabaseReport &);
 
 // One function per concern, in the order printed.
-const BlockFunction blocks[] = {transcriptionReport, englishBulgarian, senseReport, englishDictionary, sources};
+const BlockFunction blocks[] = {transcriptionReport, englishBulgarian, senseReport, englishDictionary, searchAids, sources};
 
 } // namespace
 

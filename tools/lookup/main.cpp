@@ -5,7 +5,9 @@
 #include "page/terminaltext.h"
 #include "page/userlist.h"
 #include "page/wordpage.h"
+#include "search/alternatives.h"
 #include "search/search.h"
+#include "search/spelling.h"
 #include "store/dictionarystore.h"
 #include "store/userstore.h"
 
@@ -69,8 +71,12 @@ int main(int argc, char *argv[])
                                          QStringLiteral("WORD"));
     const QCommandLineOption wavOption(QStringLiteral("wav"), QStringLiteral("The WAV file --speak writes."),
                                        QStringLiteral("FILE"));
+    const QCommandLineOption suggestOption(QStringLiteral("suggest"),
+                                           QStringLiteral("Print the spelling suggestions for TEXT, best first."));
+    const QCommandLineOption fullTextOption(QStringLiteral("full-text"),
+                                            QStringLiteral("Find the entries whose meaning holds every word of TEXT."));
     parser.addOptions({dbOption, modeOption, jsonOption, pageOption, htmlOption, historyOption, favouritesOption,
-                       speakOption, wavOption});
+                       speakOption, wavOption, suggestOption, fullTextOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to look up."));
     // A usage error is an error (2), not "nothing found" (1), which is what
     // process() would exit with.
@@ -107,6 +113,8 @@ int main(int argc, char *argv[])
     const QStringList words = parser.positionalArguments();
     if (!pageWanted && !listWanted && words.isEmpty())
         return fail(QStringLiteral("nothing to look up (try --help)"));
+    // Lower-cased like the search field's text, so the order matches the window's.
+    const QString text = words.join(QLatin1Char(' ')).toLower();
     bool modeOk = false;
     const int mode = modeFromName(parser.value(modeOption), &modeOk);
     if (!modeOk)
@@ -146,10 +154,15 @@ int main(int argc, char *argv[])
             out << TerminalText::escaped(page, TerminalText::LineFeeds::Kept);
             status = Found;
         }
+    } else if (parser.isSet(suggestOption)) {
+        const QStringList suggestions = Spelling::suggest(text);
+        for (const QString &word : suggestions)
+            out << TerminalText::escaped(word) << '\n';
+        status = suggestions.isEmpty() ? NothingFound : Found;
     } else {
         int rowCount = 0;
-        // Lower-cased like the search field's text, so the order matches the window's.
-        const QList<SearchHit> hits = searchWords(words.join(QLatin1Char(' ')).toLower(), rowCount, mode);
+        const QList<SearchHit> hits =
+            parser.isSet(fullTextOption) ? searchMeanings(text, rowCount) : searchAsTyped(text, rowCount, mode);
         if (!hits.isEmpty()) {
             status = Found;
             if (parser.isSet(jsonOption)) {
@@ -164,6 +177,10 @@ int main(int argc, char *argv[])
                 for (const SearchHit &hit : hits)
                     writeRow(out, hit.dictionaryId, hit.word, hit.preview, hit.link);
             }
+        } else if (!parser.isSet(fullTextOption)) {
+            const QStringList suggestions = Spelling::suggest(text);
+            if (!suggestions.isEmpty())
+                err << "did you mean: " << TerminalText::escaped(suggestions.join(QStringLiteral(", "))) << '\n';
         }
     }
     out.flush();

@@ -1,0 +1,129 @@
+#include "searchaids.h"
+
+#include "search/spelling.h"
+#include "store/dictionarystore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool exec(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    *error = QStringLiteral("SQLite: %1 (%2)").arg(QString::fromUtf8(message ? message : "?"), QString::fromUtf8(sql).left(80));
+    sqlite3_free(message);
+    return false;
+}
+
+DictionaryStore::Statement prepare(sqlite3 *db, const char *sql, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(stmt);
+        return {};
+    }
+    return DictionaryStore::Statement(stmt);
+}
+
+bool done(sqlite3 *db, sqlite3_stmt *stmt, QString *error)
+{
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE)
+        return true;
+    *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    return false;
+}
+
+QString columnString(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+// How common a head word is, 0 to 20: a point for each dictionary that has it
+// (a word of every day is in more of them), and for an English word the
+// binary logarithm of how often WordNet's tagged texts use it.
+int weightOf(const Collection &collection, const QString &word, int dictionaries)
+{
+    const long long uses = collection.wordFrequency(word);
+    const int logUses = uses > 0 ? int(std::log2(double(uses) + 1)) : 0;
+    return std::min(20, dictionaries * 2 + std::min(12, logUses));
+}
+
+} // namespace
+
+bool writeSearchAids(sqlite3 *db, const Collection &collection, SearchAidsReport *report, QString *error)
+{
+    // Meanings are indexed without their stress marks, which the tokenizer
+    // would take for word breaks, and without case or diacritics.
+    if (!exec(db,
+              "CREATE TABLE spelling(key INTEGER NOT NULL, word_id INTEGER NOT NULL, weight INTEGER NOT NULL, "
+              "PRIMARY KEY(key, word_id)) WITHOUT ROWID",
+              error)
+        || !exec(db,
+                 "CREATE VIRTUAL TABLE meanings_fts USING fts5(meaning, content='', detail=none, "
+                 "tokenize=\"unicode61 remove_diacritics 2\")",
+                 error))
+        return false;
+
+    {
+        DictionaryStore::Statement words = prepare(
+            db,
+            "SELECT words._id, words.word, count(DISTINCT links.dictionary_id) FROM words JOIN links "
+            "ON links.word_id = words._id WHERE words.inflection_of = words._id GROUP BY words._id",
+            error);
+        const DictionaryStore::Statement insert =
+            prepare(db, "INSERT OR IGNORE INTO spelling VALUES(?1, ?2, ?3)", error);
+        if (!words || !insert)
+            return false;
+        while (words.step()) {
+            const QString word = columnString(words.get(), 1);
+            if (!Spelling::indexable(word) || word != word.toLower())
+                continue;
+            const int weight = weightOf(collection, word, sqlite3_column_int(words.get(), 2));
+            ++report->spellingWords;
+            for (const qint64 key : Spelling::keyHashes(word)) {
+                sqlite3_bind_int64(insert.get(), 1, key);
+                sqlite3_bind_int(insert.get(), 2, sqlite3_column_int(words.get(), 0));
+                sqlite3_bind_int(insert.get(), 3, weight);
+                if (!done(db, insert.get(), error))
+                    return false;
+                ++report->spellingKeys;
+            }
+        }
+    }
+
+    {
+        DictionaryStore::Statement meanings = prepare(
+            db, "SELECT links.rowid, meanings._id, meanings.meaning_blob FROM links JOIN meanings ON meanings._id = links.meaning_id",
+            error);
+        const DictionaryStore::Statement insert =
+            prepare(db, "INSERT INTO meanings_fts(rowid, meaning) VALUES(?1, ?2)", error);
+        if (!meanings || !insert)
+            return false;
+        std::vector<unsigned char> text;
+        while (meanings.step()) {
+            const auto *blob = static_cast<const unsigned char *>(sqlite3_column_blob(meanings.get(), 2));
+            const int n = sqlite3_column_bytes(meanings.get(), 2);
+            text.assign(size_t(n) + 1, 0);
+            if (blob && n > 0)
+                DictionaryStore::decodeMeaningBlob(blob, n, text.data(), sqlite3_column_int(meanings.get(), 1));
+            QString plain = QString::fromUtf8(reinterpret_cast<const char *>(text.data()));
+            plain.removeIf([](QChar c) { return c.isMark(); });
+            const QByteArray utf8 = plain.toUtf8();
+            sqlite3_bind_int(insert.get(), 1, sqlite3_column_int(meanings.get(), 0));
+            sqlite3_bind_text(insert.get(), 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            if (!done(db, insert.get(), error))
+                return false;
+            ++report->fullTextMeanings;
+        }
+    }
+    return exec(db, "INSERT INTO meanings_fts(meanings_fts) VALUES('optimize')", error);
+}
