@@ -3,8 +3,11 @@
 #include "app/busycursor.h"
 #include "links/links.h"
 #include "page/wordpage.h"
+#include "search/alternatives.h"
 #include "search/lookuptext.h"
 #include "search/search.h"
+#include "search/spelling.h"
+#include "store/dictionarystore.h"
 #include "ui/accent.h"
 #include "ui/accessibility.h"
 #include "ui/colorscheme.h"
@@ -295,9 +298,11 @@ void MainWindow::searchTextChanged(const QString &text)
         showStartPage();
     } else {
         int rowCount = 0;
-        const QList<SearchHit> hits = searchWords(query, rowCount, modeCombo->currentIndex());
+        const QList<SearchHit> hits = searchAsTyped(query, rowCount, modeCombo->currentIndex());
         fillResultList(hits);
         tools->pageLeft();
+        if (hits.isEmpty())
+            addSuggestions(Spelling::suggest(query));
         pendingSearch = true;
         form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
                                                    : QStringLiteral("Found %1 words").arg(rowCount));
@@ -306,6 +311,47 @@ void MainWindow::searchTextChanged(const QString &text)
         // otherwise be handled first, and these hits never be shown.
         resultList->viewport()->repaint();
     }
+    form->actionBack->setEnabled(!history.isEmpty());
+}
+
+void MainWindow::addSuggestions(const QStringList &words)
+{
+    if (words.isEmpty())
+        return;
+    auto *heading = new QListWidgetItem;
+    heading->setData(HitTitleRole, tr("Did you mean"));
+    heading->setData(HitKindRole, int(HitRowKind::SuggestionHeading));
+    heading->setData(Qt::AccessibleTextRole, tr("Did you mean"));
+    heading->setFlags(Qt::ItemIsEnabled);
+    resultList->addItem(heading);
+    for (const QString &word : words) {
+        auto *item = new QListWidgetItem;
+        item->setData(HitTitleRole, word);
+        item->setData(HitKindRole, int(HitRowKind::Suggestion));
+        item->setData(HitLinkRole, QLatin1String(Links::searchPrefix) + word);
+        item->setData(Qt::AccessibleTextRole, tr("Did you mean %1").arg(word));
+        resultList->addItem(item);
+    }
+    resultList->doItemsLayout();
+}
+
+void MainWindow::findInMeanings()
+{
+    const QString text = searchEdit->text();
+    if (text.trimmed().isEmpty() || !DictionaryStore::hasFullText())
+        return;
+    BusyCursor busy;
+    dictionaryLinks.clear();
+    int rowCount = 0;
+    const QList<SearchHit> hits = searchMeanings(text, rowCount);
+    fillResultList(hits);
+    const QStringList words = fullTextWords(text);
+    for (int i = 0; i < resultList->count(); ++i)
+        resultList->item(i)->setData(HitMatchesRole, words);
+    pendingSearch = true;
+    form->statusBar->showMessage(rowCount == 1 ? QStringLiteral("Found 1 word")
+                                               : QStringLiteral("Found %1 words").arg(rowCount));
+    pageStack->setCurrentWidget(resultList);
     form->actionBack->setEnabled(!history.isEmpty());
 }
 
@@ -345,6 +391,11 @@ void MainWindow::resultActivated(QListWidgetItem *item)
     if (!item)
         return;
     const QString link = item->data(HitLinkRole).toString();
+    // A suggestion is searched as if it had been typed.
+    if (HitRowKind(item->data(HitKindRole).toInt()) == HitRowKind::Suggestion) {
+        searchEdit->setText(item->data(HitTitleRole).toString());
+        return;
+    }
     if (link.isEmpty())
         return;
     const bool fromKeys = resultList->hasFocus();
@@ -470,9 +521,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 pageStack->setCurrentWidget(resultList);
                 resultList->setFocus(Qt::OtherFocusReason);
                 // The focus first, then the row: a screen reader then hears
-                // the first hit, not only "list with 100 items".
+                // the first hit, not only "list with 100 items". The first row
+                // that can be picked: past the suggestions' heading.
+                int first = 0;
+                while (first + 1 < resultList->count() && !(resultList->item(first)->flags() & Qt::ItemIsSelectable))
+                    ++first;
                 resultList->setCurrentRow(-1);
-                resultList->setCurrentRow(0);
+                resultList->setCurrentRow(first);
                 return true;
             }
         } else if (watched == modeCombo) {
@@ -504,6 +559,15 @@ void MainWindow::buildEditMenu()
     menu->addSeparator();
     QAction *focusAction = menu->addAction(tr("Focus &Search"), this, &MainWindow::focusSearch);
     focusAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    findInMeaningsAction = menu->addAction(tr("Find in &Meanings"), this, &MainWindow::findInMeanings);
+    findInMeaningsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    if (DictionaryStore::hasFullText()) {
+        findInMeaningsAction->setToolTip(tr("Find the entries whose meaning holds every word of the search field"));
+    } else {
+        findInMeaningsAction->setEnabled(false);
+        findInMeaningsAction->setToolTip(tr("This dictionary file has no index of the meanings"));
+    }
+    menu->setToolTipsVisible(true);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
 }
 

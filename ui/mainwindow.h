@@ -69,9 +69,11 @@ private slots:
     void focusSearch();
     void updateEditActions();
     void switchToDictionary(int n);
+    void findInMeanings();
 
 private:
     void fillResultList(const QList<SearchHit> &hits);
+    void addSuggestions(const QStringList &words);
     QIcon hitIcon(qint32 dictionaryId);
     void restoreSavedGeometry(const QByteArray &saved);
     void openLink(const QString &link, bool record);
@@ -100,6 +102,7 @@ private:
     QAction *cutAction = nullptr;
     QAction *copyAction = nullptr;
     QAction *pasteAction = nullptr;
+    QAction *findInMeaningsAction = nullptr;
     bool darkMode = false;
     QString accentName;
     QIcon hitIcons[5]; // of dictionaries 1 to 5, loaded on first use

@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QStyle>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <cmath>
@@ -147,6 +148,79 @@ bool SearchResultDelegate::styleDrawsNothing(const QStyle *style, const QStyleOp
            && option.backgroundBrush.style() == Qt::NoBrush;
 }
 
+// The suggestions have a style of their own, so that they are not taken for
+// hits: the heading small and in italics, each suggestion as a link, indented.
+void SearchResultDelegate::paintSuggestionRow(QPainter *painter, const QStyleOptionViewItem &opt, HitRowKind kind,
+                                              const QString &text) const
+{
+    const bool selected = opt.state & QStyle::State_Selected;
+    if (selected)
+        painter->fillRect(opt.rect, opt.palette.brush(QPalette::Highlight));
+    painter->save();
+    QFont font = opt.font;
+    QRect rect = opt.rect.adjusted(8, 0, -8, 0);
+    if (kind == HitRowKind::SuggestionHeading) {
+        font.setItalic(true);
+        QColor colour = opt.palette.color(QPalette::Text);
+        colour.setAlpha(160);
+        painter->setPen(colour);
+    } else {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() + 2);
+        font.setUnderline(!selected);
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Link));
+        rect.adjust(16, 0, 0, 0);
+    }
+    painter->setFont(font);
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+    painter->restore();
+}
+
+// A preview with the found words in bold; only the meanings search shows
+// these, so they are laid out afresh rather than kept.
+void SearchResultDelegate::drawMarked(QPainter *painter, const QFont &font, const QRect &rect, const QString &text,
+                                      const QStringList &words) const
+{
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+    // The preview folded as the index folds it, with where each folded unit came from.
+    QString folded;
+    QList<qsizetype> from;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QString plain = shown.at(i).decomposition().isEmpty() ? QString(shown.at(i)) : shown.at(i).decomposition();
+        for (const QChar c : plain) {
+            if (c.isMark())
+                continue;
+            folded += c.toLower();
+            from.append(i);
+        }
+    }
+    QList<QTextLayout::FormatRange> formats;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const QString &word : words) {
+        for (qsizetype at = folded.indexOf(word); at >= 0 && !word.isEmpty(); at = folded.indexOf(word, at + 1)) {
+            const bool starts = at == 0 || !folded.at(at - 1).isLetterOrNumber();
+            const qsizetype end = at + word.size();
+            const bool ends = end >= folded.size() || !folded.at(end).isLetterOrNumber();
+            if (starts && ends)
+                formats.append({int(from.at(at)), int(from.at(end - 1) - from.at(at) + 1), bold});
+        }
+    }
+    QTextLayout layout(shown, font, painter->device());
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(0x01000000);
+    layout.endLayout();
+    const qreal top = line.isValid() ? (rect.height() - line.height()) / 2 : 0;
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    layout.draw(painter, QPointF(rect.x(), rect.y() + top));
+    painter->restore();
+}
+
 void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -154,6 +228,12 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     initStyleOption(&opt, index);
     opt.text.clear();
     opt.icon = QIcon();
+
+    const auto kind = HitRowKind(index.data(HitKindRole).toInt());
+    if (kind != HitRowKind::Hit) {
+        paintSuggestionRow(painter, opt, kind, index.data(HitTitleRole).toString());
+        return;
+    }
 
     const QRect &r = opt.rect;
     const int left = r.left();
@@ -209,12 +289,16 @@ void SearchResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QFontMetrics previewMetrics(previewFont);
     const QRect previewRect(x, titleRect.bottom() + 2, width, previewMetrics.height());
     painter->setPen(previewColour);
-    drawLine(painter, false, previewFont, previewRect, preview);
+    const QStringList marked = index.data(HitMatchesRole).toStringList();
+    if (marked.isEmpty())
+        drawLine(painter, false, previewFont, previewRect, preview);
+    else
+        drawMarked(painter, previewFont, previewRect, preview, marked);
 
     painter->restore();
 }
 
-QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return QSize(0, qRound(48 * scale));
+    return QSize(0, qRound((HitRowKind(index.data(HitKindRole).toInt()) == HitRowKind::Hit ? 48 : 32) * scale));
 }

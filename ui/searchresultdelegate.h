@@ -12,7 +12,15 @@ enum HitRole {
     HitTitleRole = Qt::UserRole + 1,
     HitPreviewRole = Qt::UserRole + 2,
     HitLinkRole = Qt::UserRole + 3,
+    // What a row is when it is no hit: a HitRowKind.
+    HitKindRole = Qt::UserRole + 4,
+    // The words a search in the meanings found, shown in bold in the preview.
+    HitMatchesRole = Qt::UserRole + 5,
 };
+
+// The rows that are no hits: the "Did you mean" heading of the spelling
+// suggestions, and each suggestion.
+enum class HitRowKind { Hit = 0, SuggestionHeading = 1, Suggestion = 2 };
 
 // Paints a hit as its dictionary icon, the word in bold and an elided preview.
 class SearchResultDelegate : public QStyledItemDelegate {
@@ -37,6 +45,10 @@ public:
 private:
     struct TextLine;
     void drawLine(QPainter *painter, bool title, const QFont &font, const QRect &rect, const QString &text) const;
+    void paintSuggestionRow(QPainter *painter, const QStyleOptionViewItem &option, HitRowKind kind,
+                            const QString &text) const;
+    void drawMarked(QPainter *painter, const QFont &font, const QRect &rect, const QString &text,
+                    const QStringList &words) const;
 
     // The elided and shaped lines of recently painted rows. Shaping is most of
     // a row's painting, and a key typed onto a word brings back many of the rows

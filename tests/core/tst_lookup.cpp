@@ -57,7 +57,7 @@ Run lookup(const QStringList &arguments, const QString &lexmereDb = QString())
 // The hits of the standard fixture as the tool prints them, one row each:
 // dictionary, word, preview and link, by tabs.
 const QString catchLine =
-    QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of  seize\tlexmere://word?id=300000023\n");
+    QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of, seize\tlexmere://word?id=300000023\n");
 
 QString lines(const QStringList &rows)
 {

@@ -143,10 +143,10 @@ void TestSearch::preview_data()
     QTest::newRow("plain") << QStringLiteral("a dainty food") << QStringLiteral("a dainty food");
     QTest::newRow("line feed") << QStringLiteral("one\ntwo") << QStringLiteral("one two");
     QTest::newRow("run of breaks") << QStringLiteral("one\r\n\r\ntwo") << QStringLiteral("one two");
-    QTest::newRow("comma space becomes two spaces") << QStringLiteral("one, two") << QStringLiteral("one  two");
-    QTest::newRow("comma and line break one run") << QStringLiteral("one,\r\ntwo") << QStringLiteral("one two");
+    QTest::newRow("comma kept") << QStringLiteral("one, two") << QStringLiteral("one, two");
+    QTest::newRow("comma before a line break") << QStringLiteral("one,\r\ntwo") << QStringLiteral("one, two");
     QTest::newRow("other white space kept") << QStringLiteral("a\tb  c") << QStringLiteral("a\tb  c");
-    QTest::newRow("break at the ends") << QStringLiteral("\nab,") << QStringLiteral(" ab ");
+    QTest::newRow("break at the ends") << QStringLiteral("\nab\n") << QStringLiteral(" ab ");
     QTest::newRow("160 stays whole") << x160 << x160;
     QTest::newRow("161 cut") << x160 + QLatin1Char('y') << x160 + QStringLiteral("...");
     QTest::newRow("length counted after shaping")

@@ -1,7 +1,10 @@
 #include "searchaids.h"
 
 #include "search/spelling.h"
+#include "sources.h"
 #include "store/dictionarystore.h"
+
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -47,14 +50,15 @@ QString columnString(sqlite3_stmt *stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
-// How common a head word is, 0 to 20: a point for each dictionary that has it
-// (a word of every day is in more of them), and for an English word the
-// binary logarithm of how often WordNet's tagged texts use it.
-int weightOf(const Collection &collection, const QString &word, int dictionaries)
+// How common a head word is, 0 to 20: two points for each dictionary that has
+// it (a word of every day is in more of them), for an English word the binary
+// logarithm of how often WordNet's tagged texts use it, and six more for the
+// commonest English words, which WordNet counts least (the, of, and).
+int weightOf(const Collection &collection, const QSet<QString> &common, const QString &word, int dictionaries)
 {
     const long long uses = collection.wordFrequency(word);
     const int logUses = uses > 0 ? int(std::log2(double(uses) + 1)) : 0;
-    return std::min(20, dictionaries * 2 + std::min(12, logUses));
+    return std::min(20, dictionaries * 2 + std::min(12, logUses) + (common.contains(word) ? 6 : 0));
 }
 
 } // namespace
@@ -83,11 +87,13 @@ bool writeSearchAids(sqlite3 *db, const Collection &collection, SearchAidsReport
             prepare(db, "INSERT OR IGNORE INTO spelling VALUES(?1, ?2, ?3)", error);
         if (!words || !insert)
             return false;
+        const QStringList commonList = SourceFiles::commonEnglishWords();
+        const QSet<QString> common(commonList.cbegin(), commonList.cend());
         while (words.step()) {
             const QString word = columnString(words.get(), 1);
             if (!Spelling::indexable(word) || word != word.toLower())
                 continue;
-            const int weight = weightOf(collection, word, sqlite3_column_int(words.get(), 2));
+            const int weight = weightOf(collection, common, word, sqlite3_column_int(words.get(), 2));
             ++report->spellingWords;
             for (const qint64 key : Spelling::keyHashes(word)) {
                 sqlite3_bind_int64(insert.get(), 1, key);

@@ -28,7 +28,7 @@ _lexmere_lookup()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--db --mode --json --page --html --history --favourites --speak --wav --help --help-all' -- "$cur"))
+        COMPREPLY=($(compgen -W '--db --mode --json --page --html --history --favourites --speak --wav --suggest --full-text --help --help-all' -- "$cur"))
     fi
 } &&
     complete -F _lexmere_lookup lexmere-lookup
