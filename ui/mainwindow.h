@@ -69,11 +69,11 @@ private slots:
     void focusSearch();
     void updateEditActions();
     void switchToDictionary(int n);
-    void findInMeanings();
 
 private:
     void fillResultList(const QList<SearchHit> &hits);
     void addSuggestions(const QStringList &words);
+    void findInMeanings();
     QIcon hitIcon(qint32 dictionaryId);
     void restoreSavedGeometry(const QByteArray &saved);
     void openLink(const QString &link, bool record);

@@ -150,11 +150,11 @@ void TestSearch::preview_data()
     QTest::newRow("160 stays whole") << x160 << x160;
     QTest::newRow("161 cut") << x160 + QLatin1Char('y') << x160 + QStringLiteral("...");
     QTest::newRow("length counted after shaping")
-        << QStringLiteral("a,,,,") + QString(156, QLatin1Char('x')) << QStringLiteral("a ") + QString(156, QLatin1Char('x'));
+        << QStringLiteral("a\n\r\n\n") + QString(158, QLatin1Char('x')) << QStringLiteral("a ") + QString(158, QLatin1Char('x'));
     // Shown as a page would show it before it is counted.
     QTest::newRow("controls dropped before the count") << QString(5, QChar(0x202E)) + x160 << x160;
     QTest::newRow("marks beyond 30 in a row dropped")
-        << QStringLiteral("a") + QString(40, QChar(0x0301)) + QStringLiteral(",b")
+        << QStringLiteral("a") + QString(40, QChar(0x0301)) + QStringLiteral("\nb")
         << QStringLiteral("a") + QString(30, QChar(0x0301)) + QStringLiteral(" b");
     const QString pairs80 = QStringLiteral("\U0001D400").repeated(80);
     QTest::newRow("cut counts code units") << pairs80 + QStringLiteral("z") << pairs80 + QStringLiteral("...");
@@ -175,16 +175,17 @@ void TestSearch::scoredStableOrder_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
-    // cat 53 (two entries), cats 52 (two, from its base word), cate 52,
-    // catch 51, category 48 and "cat flap" 48 in word-id order, then the
-    // words that do not begin with the text, "Cat" before "wild cat".
+    // cat 53 (two entries), cate 52, catch 51, category 48 and "cat flap" 48
+    // in word-id order, then the words that do not begin with the text, "Cat"
+    // before "wild cat". cats (52) shows its base word's two entries, which
+    // are listed already.
     QTest::newRow("cat") << QStringLiteral("cat")
-                         << QStringList{"cat", "cat", "cats", "cats", "cate", "catch", "category", "cat flap", "Cat",
-                                        "wild cat"};
+                         << QStringList{"cat", "cat", "cate", "catch", "category", "cat flap", "Cat", "wild cat"};
     // The trailing space: only "cat flap" begins with the text.
     QTest::newRow("cat and a space")
-        << QStringLiteral("cat ")
-        << QStringList{"cat flap", "cat", "cat", "cats", "cats", "catch", "category", "cate", "Cat", "wild cat"};
+        << QStringLiteral("cat ") << QStringList{"cat flap", "cat", "cat", "catch", "category", "cate", "Cat", "wild cat"};
+    // The form typed in full comes first, with its base word's entries.
+    QTest::newRow("cats") << QStringLiteral("cats") << QStringList{"cats", "cats"};
     QTest::newRow("ho") << QStringLiteral("ho") << QStringList{"hob", "house", "house", "hollow"};
     QTest::newRow("cate") << QStringLiteral("cate") << QStringList{"cate", "category"};
 }

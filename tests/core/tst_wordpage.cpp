@@ -448,8 +448,11 @@ void TestWordPage::idsThatNameNothing()
 void TestWordPage::everySearchHitOpensItsPage()
 {
     int rowCount = 0;
-    const QList<SearchHit> hits = searchWords(QStringLiteral("c"), rowCount, int(SearchMode::All));
-    QVERIFY(hits.size() >= 10);
+    // Every word of the fixture's c, and a form that shows its base word's entries.
+    QList<SearchHit> hits = searchWords(QStringLiteral("c"), rowCount, int(SearchMode::All));
+    QVERIFY(hits.size() >= 8);
+    hits += searchWords(QStringLiteral("cats"), rowCount, int(SearchMode::All));
+    QCOMPARE(hits.last().word, QStringLiteral("cats"));
     for (const SearchHit &hit : hits) {
         QVERIFY(hit.link.startsWith(QLatin1String(Links::wordPrefix)));
         QStringList links;

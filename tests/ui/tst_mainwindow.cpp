@@ -284,7 +284,8 @@ void TestMainWindow::menus()
     QCOMPARE(edit, (QStringList{QStringLiteral("Cu&t=") + QKeySequence(QKeySequence::Cut).toString(),
                                 QStringLiteral("&Copy=") + QKeySequence(QKeySequence::Copy).toString(),
                                 QStringLiteral("&Paste=") + QKeySequence(QKeySequence::Paste).toString(),
-                                QStringLiteral("-"), QStringLiteral("Focus &Search=Ctrl+L")}));
+                                QStringLiteral("-"), QStringLiteral("Focus &Search=Ctrl+L"),
+                                QStringLiteral("Find in &Meanings=Ctrl+Shift+F")}));
 
     const auto entries = [](QMenu *menu, int from) {
         QStringList out;
@@ -322,12 +323,12 @@ void TestMainWindow::searchAsYouType_data()
     QTest::addColumn<QStringList>("firstHits");
 
     QTest::newRow("capitals are searched in lower case")
-        << "Cat" << "Found 10 words" << QStringList{"cat", "cat", "cats", "cats", "cate"};
+        << "Cat" << "Found 8 words" << QStringList{"cat", "cat", "cate", "catch"};
     QTest::newRow("one hit") << "catc" << "Found 1 word" << QStringList{"catch"};
     QTest::newRow("no hit") << "zebra" << "Found 0 words" << QStringList{};
     QTest::newRow("spaces only are searched") << "  " << "Found 0 words" << QStringList{};
     QTest::newRow("phrase") << "cat f" << "Found 1 word" << QStringList{"cat flap"};
-    QTest::newRow("cyrillic") << "КОТ" << "Found 7 words" << QStringList{"котка", "котка", "котка"};
+    QTest::newRow("cyrillic") << "КОТ" << "Found 4 words" << QStringList{"котка", "котка", "котка"};
     QTest::newRow("row limit") << "dog" << "Found 100 words" << QStringList{"dog001", "dog002"};
 }
 
@@ -523,11 +524,11 @@ void TestMainWindow::modeChangeSearchesAgain()
     QCOMPARE(ui->view(), QStringLiteral("start")); // empty field: only stored
 
     QVERIFY(ui->run(QStringLiteral("type:cat")));
-    QCOMPARE(ui->hitTitles(), (QStringList{"cat", "cats"})); // dictionary 1 only
+    QCOMPARE(ui->hitTitles(), (QStringList{"cat"})); // dictionary 1 only
     QVERIFY(ui->run(QStringLiteral("mode:1")));
     QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
-    QCOMPARE(ui->hitTitles().mid(0, 3), (QStringList{"cat", "cats", "cate"}));
-    QCOMPARE(ui->status(), QStringLiteral("Found 8 words"));
+    QCOMPARE(ui->hitTitles().mid(0, 3), (QStringList{"cat", "cate", "catch"}));
+    QCOMPARE(ui->status(), QStringLiteral("Found 7 words"));
     QCOMPARE(QSettings(QLatin1String(settingsOrganisation), QLatin1String(settingsApplication))
                  .value(QStringLiteral("search_mode")).toInt(), 1);
 }
@@ -600,8 +601,8 @@ void TestMainWindow::backRerunsRecordedSearch()
     // recorded as typed, run again lower-cased in the mode chosen now
     QVERIFY(ui->run(QStringLiteral("type:Cat,open:0,clear,mode:2,back")));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
-    QCOMPARE(ui->hitTitles(), (QStringList{"cat", "cats"}));
-    QCOMPARE(ui->status(), QStringLiteral("Found 2 words"));
+    QCOMPARE(ui->hitTitles(), (QStringList{"cat"}));
+    QCOMPARE(ui->status(), QStringLiteral("Found 1 word"));
     QCOMPARE(ui->searchEdit->text(), QString()); // the field is not changed
     // that search is the one in the history: the next Back goes to the start page
     QVERIFY(ui->run(QStringLiteral("back")));
@@ -892,7 +893,7 @@ void TestMainWindow::storedModeOutOfRange()
     QCOMPARE(ui->view(), QStringLiteral("start"));
     // a mode outside the list searches everything
     QVERIFY(ui->run(QStringLiteral("type:cat")));
-    QCOMPARE(ui->hitTitles().size(), index == 2 ? 2 : 10);
+    QCOMPARE(ui->hitTitles().size(), index == 2 ? 1 : 8);
 }
 
 void TestMainWindow::closeWritesOnlyGeometry()
