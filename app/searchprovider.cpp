@@ -1,7 +1,9 @@
 #include "app/searchprovider.h"
 
 #include "links/links.h"
+#include "search/alternatives.h"
 #include "search/lookuptext.h"
+#include "search/spelling.h"
 #include "store/dictionarystore.h"
 
 #include <QDBusMetaType>
@@ -32,8 +34,21 @@ DBusImage dictionaryIcon(qint32 dictionaryId)
     return image;
 }
 
+// A spelling suggestion is handed out as a search link, which opens its hits.
+bool isSuggestion(const QString &id)
+{
+    return id.startsWith(QLatin1String(Links::searchPrefix));
+}
+
+QString suggestedText(const QString &id)
+{
+    return id.mid(qsizetype(qstrlen(Links::searchPrefix)));
+}
+
 QString hitDescription(const SearchHit &hit)
 {
+    if (isSuggestion(hit.link))
+        return QStringLiteral("Did you mean");
     const QString name = DictionaryStore::dictionaryName(hit.dictionaryId);
     return hit.preview.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, hit.preview);
 }
@@ -45,6 +60,9 @@ QString hitDescription(const SearchHit &hit)
 bool DesktopSearch::isResultId(const QString &id)
 {
     static const qsizetype prefix = qsizetype(qstrlen(Links::wordPrefix));
+    static const qsizetype searchPrefix = qsizetype(qstrlen(Links::searchPrefix));
+    if (isSuggestion(id))
+        return id.size() > searchPrefix && id.size() <= searchPrefix + LookupText::maxLength;
     return id.size() > prefix && id.size() <= prefix + 16 && id.startsWith(QLatin1String(Links::wordPrefix));
 }
 
@@ -66,9 +84,18 @@ QList<SearchHit> DesktopSearch::search(const QStringList &terms)
     QElapsedTimer timer;
     timer.start();
     int rowCount = 0;
-    QList<SearchHit> hits = searchWords(query, rowCount, 0);
+    QList<SearchHit> hits = searchAsTyped(query, rowCount, 0);
     if (hits.size() > maxHits)
         hits.resize(maxHits);
+    // Nothing found: the words it may have been meant for, each leading to its hits.
+    if (hits.isEmpty()) {
+        for (const QString &word : Spelling::suggest(query)) {
+            SearchHit suggestion;
+            suggestion.word = word;
+            suggestion.link = QLatin1String(Links::searchPrefix) + word;
+            hits.append(suggestion);
+        }
+    }
     spentNs += timer.nsecsElapsed();
 
     remember(hits);
@@ -214,7 +241,10 @@ QList<QVariantMap> SearchProvider::GetResultMetas(const QStringList &identifiers
         meta.insert(QStringLiteral("id"), id);
         meta.insert(QStringLiteral("name"), hit->word);
         meta.insert(QStringLiteral("description"), hitDescription(*hit));
-        meta.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit->dictionaryId)));
+        if (isSuggestion(id))
+            meta.insert(QStringLiteral("gicon"), host->iconName());
+        else
+            meta.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit->dictionaryId)));
         metas << meta;
     }
     return metas;
@@ -224,7 +254,9 @@ void SearchProvider::ActivateResult(const QString &identifier, const QStringList
 {
     Q_UNUSED(timestamp);
     host->touch();
-    if (!host->openEntry(identifier, LookupText::fromWords(terms), QVariantMap()))
+    if (isSuggestion(identifier) && host->search().find(identifier))
+        host->lookUp(suggestedText(identifier), QVariantMap());
+    else if (!host->openEntry(identifier, LookupText::fromWords(terms), QVariantMap()))
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown result"));
 }
 
@@ -272,7 +304,8 @@ QList<RemoteMatch> KRunnerProvider::Match(const QString &query)
         match.type = hit.word.toLower() == text ? ExactMatch : PossibleMatch;
         match.relevance = 1.0 - 0.05 * double(matches.size());
         match.properties.insert(QStringLiteral("subtext"), hitDescription(hit));
-        match.properties.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit.dictionaryId)));
+        if (!isSuggestion(hit.link))
+            match.properties.insert(QStringLiteral("icon-data"), QVariant::fromValue(dictionaryIcon(hit.dictionaryId)));
         matches << match;
     }
     return matches;
@@ -285,7 +318,9 @@ void KRunnerProvider::Run(const QString &matchId, const QString &actionId)
     // Shell's terms set it.
     const SearchHit *hit = host->search().find(matchId);
     const QString text = hit ? hit->word : QString();
-    if (!actionId.isEmpty() || !host->openEntry(matchId, text, QVariantMap()))
+    if (actionId.isEmpty() && isSuggestion(matchId) && hit)
+        host->lookUp(suggestedText(matchId), QVariantMap());
+    else if (!actionId.isEmpty() || !host->openEntry(matchId, text, QVariantMap()))
         sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Unknown match"));
 }
 

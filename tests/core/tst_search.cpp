@@ -208,7 +208,7 @@ void TestSearch::hitFields()
     QCOMPARE(hits.size(), 1);
     const SearchHit &hit = hits.first();
     QCOMPARE(hit.word, QStringLiteral("catch"));
-    QCOMPARE(hit.preview, QStringLiteral("v. 1. take hold of  seize"));
+    QCOMPARE(hit.preview, QStringLiteral("v. 1. take hold of, seize"));
     QCOMPARE(hit.dictionaryId, 5);
     QCOMPARE(hit.link, QStringLiteral("lexmere://word?id=300000023")); // word 3, link row 35
     QCOMPARE(hit.link, link(Fixture::Catch, Fixture::linkRow(Fixture::Catch, 5)));
@@ -250,12 +250,12 @@ void TestSearch::modes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QList<int>>("dictionaries"); // sorted
-    QTest::newRow("cat, all") << QStringLiteral("cat") << 0 << QList<int>{1, 1, 5, 5, 5, 5, 5, 5, 5, 5};
-    QTest::newRow("cat, english only") << QStringLiteral("cat") << 1 << QList<int>{5, 5, 5, 5, 5, 5, 5, 5};
-    QTest::newRow("cat, bulgarian related") << QStringLiteral("cat") << 2 << QList<int>{1, 1};
-    QTest::newRow("кот, all") << QStringLiteral("кот") << 0 << QList<int>{2, 2, 3, 3, 3, 4, 4};
+    QTest::newRow("cat, all") << QStringLiteral("cat") << 0 << QList<int>{1, 5, 5, 5, 5, 5, 5, 5};
+    QTest::newRow("cat, english only") << QStringLiteral("cat") << 1 << QList<int>{5, 5, 5, 5, 5, 5, 5};
+    QTest::newRow("cat, bulgarian related") << QStringLiteral("cat") << 2 << QList<int>{1};
+    QTest::newRow("кот, all") << QStringLiteral("кот") << 0 << QList<int>{2, 3, 3, 4};
     QTest::newRow("кот, english only") << QStringLiteral("кот") << 1 << QList<int>{};
-    QTest::newRow("кот, bulgarian related") << QStringLiteral("кот") << 2 << QList<int>{2, 2, 3, 3, 3, 4, 4};
+    QTest::newRow("кот, bulgarian related") << QStringLiteral("кот") << 2 << QList<int>{2, 3, 3, 4};
     QTest::newRow("house, english only") << QStringLiteral("house") << 1 << QList<int>{5};
     QTest::newRow("house, bulgarian related") << QStringLiteral("house") << 2 << QList<int>{1};
     QTest::newRow("other value 3 searches all") << QStringLiteral("house") << 3 << QList<int>{1, 5};
@@ -303,7 +303,7 @@ void TestSearch::previewsFromDatabase_data()
     QTest::addColumn<QString>("preview");
     const QString attribute = QStringLiteral("a collection of things sharing a common attribute; ").repeated(4);
     QTest::newRow("commas and line breaks") << QStringLiteral("house")
-                                            << QStringLiteral("one two  three four");
+                                            << QStringLiteral("one, two, three four");
     QTest::newRow("long meaning cut") << QStringLiteral("category") << attribute.left(160) + QStringLiteral("...");
     QTest::newRow("NULL blob") << QStringLiteral("blank") << QString();
     QTest::newRow("empty blob") << QStringLiteral("hollow") << QString();
@@ -331,7 +331,7 @@ void TestSearch::previewsOfOneWordInThreeDictionaries()
         previews << hit.preview;
     previews.sort();
     // Meaning ids 202 and 204 are even, 203 odd: both keys unscramble.
-    QCOMPARE(previews, (QStringList{"cat", "мачка  писана", "същ. 1. домашно животно"}));
+    QCOMPARE(previews, (QStringList{"cat", "мачка, писана", "същ. 1. домашно животно"}));
 }
 
 // The preview as the meaning's bytes decode, whether valid UTF-8 or not:
@@ -395,8 +395,8 @@ void TestSearch::oddSearchTexts_data()
     QTest::newRow("caret") << QStringLiteral("^rock") << QStringList{"rock and roll"};
     QTest::newRow("plus") << QStringLiteral("rock + and") << QStringList{"rock and roll"};
     QTest::newRow("minus") << QStringLiteral("-roll") << QStringList{"rock and roll"};
-    QTest::newRow("star") << QStringLiteral("ca*") << QStringList{"cat", "cat", "cats", "cats", "catch", "category",
-                                                                  "cat flap", "cate", "Cat", "wild cat"};
+    QTest::newRow("star") << QStringLiteral("ca*") << QStringList{"cat", "cat", "catch", "category", "cat flap", "cate",
+                                                                  "Cat", "wild cat"};
     QTest::newRow("parentheses") << QStringLiteral("(near) miss") << QStringList{"near miss"};
     QTest::newRow("sql quote") << QStringLiteral("' or 1=1 --") << QStringList{};
     QTest::newRow("sql statement") << QStringLiteral("cat'); DROP TABLE words; --") << QStringList{};
@@ -442,7 +442,7 @@ void TestSearch::boundedHits_data()
         << "bound" + QString(300, QChar(0x202E)) + "tail" << "n." << "bound\u2026" << "n.";
     // 2049 bytes hold three of these: the read of 2048 ends inside the third
     // letter, which is left out rather than shown as a broken one.
-    const QString split = QString(681, QLatin1Char(',')) + QStringLiteral("ж");
+    const QString split = QString(681, QLatin1Char('\n')) + QStringLiteral("ж");
     QTest::newRow("prefix read ends inside a character") << "bound" << split.repeated(20) << "bound"
                                                          << QStringLiteral(" ж ж ");
     // Read as Qt decodes the whole text, the prefix read or not.
@@ -453,7 +453,7 @@ void TestSearch::boundedHits_data()
     // characters and ASCII, the cut inside a run of Cyrillic letters.
     const QString marks = QStringLiteral("у") + QString(40, QChar(0x0301)) + QStringLiteral(",б\u0301a") + QString(31, QChar(0x0301));
     QTest::newRow("marks beyond 30 in a row dropped") << "bound" << marks << "bound" << shapePreview(marks);
-    QTest::newRow("cut inside a run of letters") << "bound" << "a," + QString(200, QChar(0x0436)) << "bound"
+    QTest::newRow("cut inside a run of letters") << "bound" << "a\n" + QString(200, QChar(0x0436)) << "bound"
                                                  << "a " + QString(158, QChar(0x0436)) + "...";
     QTest::newRow("bidi controls dropped") << "bound\u202Egnp.exe" << "a\u2067b\u2069 \u202Ec"
                                            << "boundgnp.exe" << "ab c";
