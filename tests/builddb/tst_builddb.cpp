@@ -5,7 +5,9 @@
 #include "tools/bench/probe.h"
 
 #include "page/wordpage.h"
+#include "search/alternatives.h"
 #include "search/search.h"
+#include "search/spelling.h"
 #include "store/dictionarystore.h"
 
 #include <QRegularExpression>
@@ -118,6 +120,12 @@ private slots:
     void pagesLeaveOut();
     void contentReport_data();
     void contentReport();
+    void suggestions_data();
+    void suggestions();
+    void otherReadings_data();
+    void otherReadings();
+    void meaningsSearch_data();
+    void meaningsSearch();
     void bulgarianSensesInTheLearnersOrder_data();
     void bulgarianSensesInTheLearnersOrder();
     void headWordsWithoutMarkup();
@@ -942,6 +950,91 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
     QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
     QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs split";
+    QTest::newRow("meanings indexed") << "entries searched in the meanings" << "(100%)";
+}
+
+void TestBuildDb::suggestions_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("first"); // empty: no suggestion
+    QTest::newRow("double letter typed once") << "bok" << "book";
+    QTest::newRow("letters swapped") << "gose" << "goose";
+    QTest::newRow("a letter missing") << "tawy" << "tawny";
+    QTest::newRow("a neighbouring key") << "breaf" << "bread";
+    QTest::newRow("a Bulgarian letter missing") << "кнга" << "книга";
+    QTest::newRow("шт for щ") << "къшта" << "къща";
+    QTest::newRow("а for ъ") << "кашта" << "къща";
+    QTest::newRow("nothing near") << "xyzzyq" << "";
+    QTest::newRow("several words") << "tru cta" << "";
+    QTest::newRow("other script than the word") << "kotka" << "";
+}
+
+void TestBuildDb::suggestions()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, first);
+    QVERIFY(Spelling::available());
+    const QStringList words = Spelling::suggest(typed);
+    QVERIFY(words.size() <= Spelling::maxSuggestions);
+    if (first.isEmpty())
+        QCOMPARE(words, QStringList());
+    else
+        QVERIFY2(!words.isEmpty() && words.first() == first, qPrintable(words.join(QLatin1Char(' '))));
+}
+
+void TestBuildDb::otherReadings_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Latin letters") << "kniga" << 0 << "книга";
+    QTest::newRow("sht for щ, a for ъ") << "kashta" << 2 << "къща";
+    QTest::newRow("4 for ч") << "4eta" << 0 << "чета";
+    QTest::newRow("phonetic layout") << "цат" << 0 << "cat";
+    QTest::newRow("a prefix") << "knig" << 0 << "книга";
+}
+
+void TestBuildDb::otherReadings()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, mode);
+    QFETCH(QString, word);
+    int rows = 0;
+    const QList<SearchHit> hits = searchAsTyped(typed, rows, mode);
+    QVERIFY(!hits.isEmpty());
+    QCOMPARE(hits.first().word, word);
+    QCOMPARE(rows, int(hits.size()));
+}
+
+void TestBuildDb::meaningsSearch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");      // of the first hit; empty: none
+    QTest::addColumn<int>("dictionary");
+    QTest::newRow("two words of a gloss") << "domestic species" << "cat" << 1;
+    QTest::newRow("one word") << "waterfowl" << "goose" << 1;
+    QTest::newRow("stress mark ignored") << "ко́тка" << "cat" << 1;
+    QTest::newRow("case ignored") << "WATERFOWL" << "goose" << 1;
+    QTest::newRow("every word needed") << "waterfowl species" << "" << 0;
+    QTest::newRow("no word") << "—" << "" << 0;
+}
+
+void TestBuildDb::meaningsSearch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(int, dictionary);
+    QVERIFY(DictionaryStore::hasFullText());
+    int rows = -1;
+    const QList<SearchHit> hits = searchMeanings(text, rows);
+    QCOMPARE(rows, int(hits.size()));
+    if (word.isEmpty()) {
+        QCOMPARE(hits.size(), 0);
+        return;
+    }
+    QVERIFY(!hits.isEmpty());
+    QCOMPARE(hits.first().word, word);
+    QCOMPARE(hits.first().dictionaryId, dictionary);
 }
 
 void TestBuildDb::contentReport()

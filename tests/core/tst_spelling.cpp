@@ -1,0 +1,235 @@
+// Spelling suggestions, Bulgarian in Latin letters and the keyboard layouts,
+// on tables of cases; and a database without the search aids, or with
+// tables of those names that are not what the builder makes.
+
+#include "fixturedb.h"
+
+#include "search/alternatives.h"
+#include "search/keyboard.h"
+#include "search/search.h"
+#include "search/spelling.h"
+#include "store/dictionarystore.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+class TestSpelling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void distance_data();
+    void distance();
+    void keys_data();
+    void keys();
+    void cyrillicReadings_data();
+    void cyrillicReadings();
+    void latinReadings_data();
+    void latinReadings();
+    void indexable_data();
+    void indexable();
+    void databaseWithoutAids();
+    void aidsThatAreNotTheBuilders_data();
+    void aidsThatAreNotTheBuilders();
+};
+
+void TestSpelling::distance_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("distance");
+    QTest::newRow("same") << "cat" << "cat" << 0.0;
+    QTest::newRow("case and stress ignored") << "Ко́тка" << "котка" << 0.0;
+    QTest::newRow("two letters swapped") << "recieve" << "receive" << 0.6;
+    QTest::newRow("a double letter typed once") << "occured" << "occurred" << 0.3;
+    QTest::newRow("a letter doubled") << "untill" << "until" << 0.3;
+    QTest::newRow("neighbouring key") << "cst" << "cat" << 0.6;
+    QTest::newRow("any other letter") << "cbt" << "cat" << 1.0;
+    QTest::newRow("a letter missing") << "bok" << "book" << 0.3;
+    QTest::newRow("a letter dropped") << "brad" << "bread" << 1.0;
+    QTest::newRow("шт for щ") << "къшта" << "къща" << 0.3;
+    QTest::newRow("щ for шт") << "щастие" << "штастие" << 0.3;
+    QTest::newRow("а for ъ") << "кашта" << "къща" << 0.6;
+    QTest::newRow("е for я") << "бел" << "бял" << 0.3;
+    QTest::newRow("и for й") << "моите" << "мойте" << 0.3;
+    QTest::newRow("BDS layout neighbours") << "кпига" << "книга" << 0.6;
+    QTest::newRow("phonetic layout neighbours") << "кмига" << "книга" << 0.6;
+    QTest::newRow("Cyrillic letters far apart") << "кщига" << "книга" << 1.0;
+    QTest::newRow("neighbours all along") << "cat" << "dog" << 2.2;
+    QTest::newRow("unrelated") << "cat" << "him" << 3.0;
+}
+
+void TestSpelling::distance()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, word);
+    QFETCH(double, distance);
+    QCOMPARE(Spelling::distance(typed, word), distance);
+}
+
+void TestSpelling::keys_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("sameKey");
+    QTest::addColumn<bool>("meet"); // a key of one is a key of the other
+    QTest::newRow("щ and шт are one") << "къшта" << "къща" << true << true;
+    QTest::newRow("ъ and а are one") << "кашта" << "къща" << true << true;
+    QTest::newRow("doubled letters count once") << "occured" << "occurred" << true << true;
+    QTest::newRow("stress mark ignored") << "ко́тка" << "котка" << true << true;
+    QTest::newRow("swapped letters meet") << "recieve" << "receive" << false << true;
+    QTest::newRow("a wrong letter meets") << "seperate" << "separate" << false << true;
+    QTest::newRow("an extra letter meets") << "catt" << "cart" << false << true;
+    QTest::newRow("two slips apart do not") << "dgo" << "cat" << false << false;
+}
+
+void TestSpelling::keys()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, sameKey);
+    QFETCH(bool, meet);
+    QCOMPARE(Spelling::key(a) == Spelling::key(b), sameKey);
+    const QList<qint64> ka = Spelling::keyHashes(a);
+    const QList<qint64> kb = Spelling::keyHashes(b);
+    QVERIFY(std::is_sorted(ka.cbegin(), ka.cend()));
+    bool common = false;
+    for (const qint64 k : ka)
+        common = common || kb.contains(k);
+    QCOMPARE(common, meet);
+}
+
+void TestSpelling::cyrillicReadings_data()
+{
+    QTest::addColumn<QString>("latin");
+    QTest::addColumn<QString>("first");   // the likeliest reading
+    QTest::addColumn<QString>("among");   // another that must be there
+    QTest::newRow("plain letters") << "kniga" << "книга" << "книга";
+    QTest::newRow("sht") << "kashta" << "каща" << "къща";
+    QTest::newRow("u for ъ") << "kushta" << "куща" << "къща";
+    QTest::newRow("y for ъ") << "kyshta" << "къща" << "къща";
+    QTest::newRow("zh, ch") << "zhaba" << "жаба" << "жаба";
+    QTest::newRow("ch") << "chovek" << "човек" << "човек";
+    QTest::newRow("4 for ч") << "4ovek" << "човек" << "човек";
+    QTest::newRow("6 for ш") << "6apka" << "шапка" << "шапка";
+    QTest::newRow("ya") << "mlyako" << "мляко" << "мляко";
+    QTest::newRow("q for я") << "qbalka" << "ябалка" << "ябълка";
+    QTest::newRow("yu") << "yunak" << "юнак" << "юнак";
+    QTest::newRow("ts") << "tsvete" << "цвете" << "цвете";
+    QTest::newRow("c for ц") << "cvete" << "цвете" << "цвете";
+    QTest::newRow("j for ж") << "jena" << "жена" << "жена";
+    QTest::newRow("w for в") << "woda" << "вода" << "вода";
+    QTest::newRow("spaces kept") << "dobar den" << "добар ден" << "добър ден";
+}
+
+void TestSpelling::cyrillicReadings()
+{
+    QFETCH(QString, latin);
+    QFETCH(QString, first);
+    QFETCH(QString, among);
+    const QStringList readings = Keyboard::cyrillicReadings(latin);
+    QVERIFY(!readings.isEmpty());
+    QCOMPARE(readings.first(), first);
+    QVERIFY2(readings.contains(among), qPrintable(readings.join(QLatin1Char(' '))));
+    QVERIFY(readings.size() <= Keyboard::maxReadings);
+}
+
+void TestSpelling::latinReadings_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("readings");
+    QTest::newRow("phonetic layout") << "цат" << QStringList{"cat", "[dj"}.mid(0, 1);
+    QTest::newRow("BDS layout") << "ъьш" << QStringList{"cat"};
+    QTest::newRow("both read as letters") << "шьэ" << QStringList{"[xv", "tav"}.mid(1);
+    QTest::newRow("a word on each") << "дог" << QStringList{"dog", "ofh"};
+    QTest::newRow("not all letters") << "кот1" << QStringList{};
+    QTest::newRow("Latin text") << "cat" << QStringList{};
+}
+
+void TestSpelling::latinReadings()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, readings);
+    QCOMPARE(Keyboard::latinReadings(typed), readings);
+}
+
+void TestSpelling::indexable_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("indexable");
+    QTest::newRow("word") << "receive" << true;
+    QTest::newRow("Bulgarian word") << "къща" << true;
+    QTest::newRow("stressed") << "ко́тка" << true;
+    QTest::newRow("inner hyphen") << "e-mail" << true;
+    QTest::newRow("phrase") << "wild cat" << false;
+    QTest::newRow("one letter") << "a" << false;
+    QTest::newRow("digits") << "mp3" << false;
+    QTest::newRow("two scripts") << "кotка" << false;
+    QTest::newRow("trailing hyphen") << "un-" << false;
+}
+
+void TestSpelling::indexable()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, indexable);
+    QCOMPARE(Spelling::indexable(word), indexable);
+}
+
+// The fixture has neither table: everything else works, and these give nothing.
+void TestSpelling::databaseWithoutAids()
+{
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    QVERIFY(!Spelling::available());
+    QVERIFY(!DictionaryStore::hasFullText());
+    QCOMPARE(Spelling::suggest(QStringLiteral("cst")), QStringList());
+    int rows = -1;
+    QCOMPARE(searchMeanings(QStringLiteral("feline"), rows).size(), 0);
+    QCOMPARE(rows, 0);
+    // The search itself is unchanged, the other readings included.
+    QCOMPARE(searchAsTyped(QStringLiteral("cat"), rows, 0).first().word, QStringLiteral("cat"));
+    const QList<SearchHit> layout = searchAsTyped(QStringLiteral("цат"), rows, 0);
+    QVERIFY(!layout.isEmpty());
+    QCOMPARE(layout.first().word, QStringLiteral("cat"));
+    const QList<SearchHit> latin = searchAsTyped(QStringLiteral("kotka"), rows, 0);
+    QVERIFY(!latin.isEmpty());
+    QCOMPARE(latin.first().word, QStringLiteral("котка"));
+    // English only has no Bulgarian to read the Latin letters as.
+    QCOMPARE(searchAsTyped(QStringLiteral("kotka"), rows, 1).size(), 0);
+}
+
+void TestSpelling::aidsThatAreNotTheBuilders_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::newRow("spelling a view")
+        << QByteArray("CREATE VIEW spelling AS SELECT 1 AS key, 1 AS word_id, 1 AS weight");
+    QTest::newRow("spelling a virtual table")
+        << QByteArray("CREATE VIRTUAL TABLE spelling USING fts5(key, word_id, weight)");
+    QTest::newRow("spelling without its columns") << QByteArray("CREATE TABLE spelling(a, b)");
+    QTest::newRow("meanings_fts an ordinary table") << QByteArray("CREATE TABLE meanings_fts(meaning)");
+    QTest::newRow("meanings_fts a view") << QByteArray("CREATE VIEW meanings_fts AS SELECT 1 AS meaning");
+}
+
+void TestSpelling::aidsThatAreNotTheBuilders()
+{
+    QFETCH(QByteArray, sql);
+    FixtureDatabase db;
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    DictionaryStore::closeDatabase();
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(db.path()).constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(db.path()).constData()));
+    QVERIFY(DictionaryStore::checkDatabase(nullptr));
+    QVERIFY(!Spelling::available());
+    QVERIFY(!DictionaryStore::hasFullText());
+    QCOMPARE(Spelling::suggest(QStringLiteral("cst")), QStringList());
+    int rows = -1;
+    QCOMPARE(searchMeanings(QStringLiteral("feline"), rows).size(), 0);
+    QCOMPARE(searchWords(QStringLiteral("cat"), rows, 0).first().word, QStringLiteral("cat"));
+}
+
+QTEST_GUILESS_MAIN(TestSpelling)
+#include "tst_spelling.moc"
