@@ -1,5 +1,7 @@
 #include "fixturedb.h"
 
+#include "searchaids.h"
+
 #include "links/links.h"
 
 #include <sqlite3.h>
@@ -156,6 +158,21 @@ Data standard()
         data.entries.append(entry(id, 5, "a numbered dog"));
     }
     return data;
+}
+
+bool addSearchAids(const QString &path, QString *error)
+{
+    sqlite3 *db = nullptr;
+    QString message;
+    SearchAidsReport report;
+    const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                    && writeSearchAids(db, [](const QString &, int) { return 0; }, &report, &message);
+    if (!ok && message.isEmpty())
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    if (error)
+        *error = message;
+    return ok;
 }
 
 bool write(const QString &path, const Data &data, QString *error)

@@ -158,6 +158,8 @@ private slots:
     void hitsInScoredOrder_data();
     void hitsInScoredOrder();
     void oneKnownLine();
+    void suggestionsAndMeanings_data();
+    void suggestionsAndMeanings();
     void json();
     void rowsAreEscaped();
     void jsonIsEscaped();
@@ -330,6 +332,55 @@ void TestLookup::oneKnownLine()
     for (const QString &line : ho.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         words << line.section(QLatin1Char('\t'), 1, 1);
     QCOMPARE(words, (QStringList{"hob", "house", "house", "hollow"}));
+}
+
+void TestLookup::suggestionsAndMeanings_data()
+{
+    QTest::addColumn<bool>("aids");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString catLink = QStringLiteral("lexmere://word?id=10000000f");
+    QTest::newRow("suggestions, best first") << true << QStringList{"--suggest", "cta"} << 0 << "cat\n" << "";
+    QTest::newRow("no suggestion") << true << QStringList{"--suggest", "xyzzyq"} << 1 << "" << "";
+    QTest::newRow("no spelling table") << false << QStringList{"--suggest", "cta"} << 1 << "" << "";
+    QTest::newRow("nothing found, did you mean") << true << QStringList{"cta"} << 1 << ""
+                                                 << "did you mean: cat\n";
+    QTest::newRow("nothing found, nothing to suggest") << false << QStringList{"cta"} << 1 << "" << "";
+    QTest::newRow("meanings") << true << QStringList{"--full-text", "feline", "MAMMAL"} << 0
+                              << "English Dictionary\tcat\tn. 1. feline mammal, usually having thick soft fur "
+                                 "\"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"\t" + catLink + "\n"
+                              << "";
+    QTest::newRow("meanings as JSON")
+        << true << QStringList{"--json", "--full-text", "soft fur"} << 0
+        << "[\n    {\n        \"dictionaryId\": 5,\n        \"link\": \"" + catLink
+               + "\",\n        \"preview\": \"n. 1. feline mammal, usually having thick soft fur \\\"the cat sat on "
+                 "the mat\\\" 2. (informal) a man \\\"a cool Cat\\\"\",\n        \"word\": \"cat\"\n    }\n]\n"
+        << "";
+    QTest::newRow("meanings, nothing found") << true << QStringList{"--full-text", "furniture"} << 1 << "" << "";
+    QTest::newRow("no index of the meanings") << false << QStringList{"--full-text", "feline"} << 1 << "" << "";
+}
+
+void TestLookup::suggestionsAndMeanings()
+{
+    QFETCH(bool, aids);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QString path = m_dbPath;
+    if (aids) {
+        path = dir.filePath(QStringLiteral("aids.db"));
+        QString error;
+        QVERIFY2(Fixture::write(path, Fixture::standard(), &error) && Fixture::addSearchAids(path, &error),
+                 qPrintable(error));
+    }
+    const Run r = lookup(QStringList{"--db", path} + arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, err);
 }
 
 void TestLookup::json()

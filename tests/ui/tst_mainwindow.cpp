@@ -10,6 +10,7 @@
 #include "links/links.h"
 #include "search/lookuptext.h"
 #include "search/search.h"
+#include "store/dictionarystore.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindow.h"
 #include "ui/searchresultdelegate.h"
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,6 +59,8 @@ private slots:
     void busyCursorNests();
     void toolBarOrder();
     void menus();
+    void noSearchAidsInTheFile();
+    void suggestionsAndMeanings();
     void searchAsYouType_data();
     void searchAsYouType();
     void hitItemRoles();
@@ -268,6 +272,55 @@ void TestMainWindow::toolBarOrder()
     // on screen from left to right, as a person sees it
     QVERIFY(ui->toolBar->widgetForAction(ui->backAction)->x() < ui->searchEdit->x());
     QVERIFY(ui->searchEdit->x() + ui->searchEdit->width() <= ui->modeCombo->x());
+}
+
+// The fixture has no spelling table and no index of the meanings.
+void TestMainWindow::noSearchAidsInTheFile()
+{
+    QVERIFY(ui->run(QStringLiteral("type:cta")));
+    QCOMPARE(ui->hitTitles(), QStringList());
+    QCOMPARE(ui->status(), QStringLiteral("Found 0 words"));
+    QAction *find = menuAction(QStringLiteral("&Edit"), QStringLiteral("Find in &Meanings"));
+    QVERIFY(find);
+    QVERIFY(!find->isEnabled());
+    QCOMPARE(find->toolTip(), QStringLiteral("This dictionary file has no index of the meanings"));
+}
+
+void TestMainWindow::suggestionsAndMeanings()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, UiTest::data(), &error) && Fixture::addSearchAids(path, &error), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+    newWindow();
+
+    QVERIFY(ui->run(QStringLiteral("type:cta")));
+    QCOMPARE(ui->status(), QStringLiteral("Found 0 words"));
+    const QStringList rows = ui->hitTitles();
+    QVERIFY2(rows.size() >= 2, qPrintable(rows.join(QLatin1Char(' '))));
+    QCOMPARE(rows.mid(0, 2), (QStringList{QStringLiteral("Did you mean"), QStringLiteral("cat")}));
+    QVERIFY(!(ui->resultList->item(0)->flags() & Qt::ItemIsSelectable));
+    QCOMPARE(ui->resultList->item(1)->data(HitKindRole).toInt(), int(HitRowKind::Suggestion));
+    // Return leads past the heading to the first suggestion; a second one searches it.
+    QVERIFY(ui->run(QStringLiteral("return")));
+    QCOMPARE(ui->resultList->currentRow(), 1);
+    QTest::keyClick(ui->resultList, Qt::Key_Return);
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+    QCOMPARE(ui->status(), QStringLiteral("Found 8 words"));
+    QCOMPARE(ui->hitTitles().first(), QStringLiteral("cat"));
+
+    QAction *find = menuAction(QStringLiteral("&Edit"), QStringLiteral("Find in &Meanings"));
+    QVERIFY(find && find->isEnabled());
+    QVERIFY(ui->run(QStringLiteral("type:FELINE mammal")));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ui->hitTitles(), QStringList{QStringLiteral("cat")});
+    QCOMPARE(ui->status(), QStringLiteral("Found 1 word"));
+    QCOMPARE(ui->resultList->item(0)->data(HitMatchesRole).toStringList(),
+             (QStringList{QStringLiteral("feline"), QStringLiteral("mammal")}));
+    QCOMPARE(ui->resultList->item(0)->data(HitLinkRole).toString().right(8), QStringLiteral("%1").arg(Fixture::linkRow(Fixture::Cat, 5), 8, 16, QLatin1Char('0')));
+
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(database->path()).constData()));
 }
 
 void TestMainWindow::menus()

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "sources.h"
 #include "store/dictionarystore.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -237,6 +239,22 @@ bool pruneShortPrefixes(Db &db, const std::vector<unsigned> &ownDictionaries, co
             return false;
     }
     return true;
+}
+
+// How common a head word is, for the spelling suggestions: two points for each
+// dictionary that has it (a word of every day is in more of them), for an
+// English word the binary logarithm of how often WordNet's tagged texts use it,
+// and six more for the commonest English words, which WordNet counts least
+// (the, of, and).
+WordWeight wordWeight(const Collection &collection)
+{
+    const QStringList commonList = SourceFiles::commonEnglishWords();
+    const QSet<QString> common(commonList.cbegin(), commonList.cend());
+    return [&collection, common](const QString &word, int dictionaries) {
+        const long long uses = collection.wordFrequency(word);
+        const int logUses = uses > 0 ? int(std::log2(double(uses) + 1)) : 0;
+        return std::min(20, dictionaries * 2 + std::min(12, logUses) + (common.contains(word) ? 6 : 0));
+    };
 }
 
 } // namespace
@@ -516,7 +534,7 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         // trace in it; then FTS5 checks it.
         ok = ok
              && db.exec("CREATE INDEX links_by_word ON links(word_id, dictionary_id, meaning_id)", error)
-             && writeSearchAids(db.handle, collection, &report->searchAids, error)
+             && writeSearchAids(db.handle, wordWeight(collection), &report->searchAids, error)
              && db.exec("INSERT INTO words_fts(words_fts) VALUES('optimize')", error)
              && (!options.pruneShortPrefixes
                  || pruneShortPrefixes(db, ownDictionaries, inflectionOf, &report->prunedPrefixes, error))

@@ -1,14 +1,11 @@
 #include "searchaids.h"
 
 #include "search/spelling.h"
-#include "sources.h"
 #include "store/dictionarystore.h"
-
-#include <QSet>
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,20 +47,9 @@ QString columnString(sqlite3_stmt *stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
-// How common a head word is, 0 to 20: two points for each dictionary that has
-// it (a word of every day is in more of them), for an English word the binary
-// logarithm of how often WordNet's tagged texts use it, and six more for the
-// commonest English words, which WordNet counts least (the, of, and).
-int weightOf(const Collection &collection, const QSet<QString> &common, const QString &word, int dictionaries)
-{
-    const long long uses = collection.wordFrequency(word);
-    const int logUses = uses > 0 ? int(std::log2(double(uses) + 1)) : 0;
-    return std::min(20, dictionaries * 2 + std::min(12, logUses) + (common.contains(word) ? 6 : 0));
-}
-
 } // namespace
 
-bool writeSearchAids(sqlite3 *db, const Collection &collection, SearchAidsReport *report, QString *error)
+bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *report, QString *error)
 {
     // Meanings are indexed without their stress marks, which the tokenizer
     // would take for word breaks, and without case or diacritics.
@@ -77,23 +63,23 @@ bool writeSearchAids(sqlite3 *db, const Collection &collection, SearchAidsReport
                  error))
         return false;
 
+    // Head words only: a form row names its base in inflection_of.
     {
         DictionaryStore::Statement words = prepare(
             db,
             "SELECT words._id, words.word, count(DISTINCT links.dictionary_id) FROM words JOIN links "
-            "ON links.word_id = words._id WHERE words.inflection_of = words._id GROUP BY words._id",
+            "ON links.word_id = words._id WHERE coalesce(words.inflection_of, 0) IN (0, words._id) "
+            "GROUP BY words._id",
             error);
         const DictionaryStore::Statement insert =
             prepare(db, "INSERT OR IGNORE INTO spelling VALUES(?1, ?2, ?3)", error);
         if (!words || !insert)
             return false;
-        const QStringList commonList = SourceFiles::commonEnglishWords();
-        const QSet<QString> common(commonList.cbegin(), commonList.cend());
         while (words.step()) {
             const QString word = columnString(words.get(), 1);
             if (!Spelling::indexable(word) || word != word.toLower())
                 continue;
-            const int weight = weightOf(collection, common, word, sqlite3_column_int(words.get(), 2));
+            const int weight = std::clamp(weightOf(word, sqlite3_column_int(words.get(), 2)), 0, 20);
             ++report->spellingWords;
             for (const qint64 key : Spelling::keyHashes(word)) {
                 sqlite3_bind_int64(insert.get(), 1, key);

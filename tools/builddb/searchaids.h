@@ -1,8 +1,8 @@
 #pragma once
 
-#include "collection.h"
-
 #include <QString>
+
+#include <functional>
 
 struct sqlite3;
 
@@ -12,8 +12,12 @@ struct SearchAidsReport {
     long long fullTextMeanings = 0;
 };
 
+// How common a head word is, 0 to 20, given the number of dictionaries that
+// have it; suggestions rank the commoner of two words equally close first.
+using WordWeight = std::function<int(const QString &word, int dictionaries)>;
+
 // Adds to a database whose words, links and meanings are written the tables
 // that only help the search: `spelling`, the keys spelling suggestions look up
 // (search/spelling.h), and `meanings_fts`, the text of every meaning for the
 // search in the meanings.
-bool writeSearchAids(sqlite3 *db, const Collection &collection, SearchAidsReport *report, QString *error);
+bool writeSearchAids(sqlite3 *db, const WordWeight &weight, SearchAidsReport *report, QString *error);
