@@ -231,6 +231,7 @@ private slots:
     void searchesBeyondTheBudgetAreEmpty();
     void gnomeSearchProvider();
     void krunner();
+    void suggestionsWhenNothingMatches();
     void hostileCalls_data();
     void hostileCalls();
     void floodLeavesWindowResponsive();
@@ -799,6 +800,51 @@ void TestDesktop::gnomeSearchProvider()
     QCOMPARE(launch.exitCode, 0);
     QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house party"));
     QCOMPARE(ui->view(), QStringLiteral("hits"));
+}
+
+// Where nothing matches, both providers offer the spelling suggestions, each
+// leading to its hits in the window.
+void TestDesktop::suggestionsWhenNothingMatches()
+{
+    QTemporaryDir aids;
+    const QString file = aids.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(file, UiTest::data(), &error) && Fixture::addSearchAids(file, &error), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(file).constData()));
+    const QString suggestion = QStringLiteral("lexmere://search?id=cat");
+
+    const QString gnome = QLatin1String(SearchProvider::objectPath);
+    const QString gnomeIface = QStringLiteral("org.gnome.Shell.SearchProvider2.");
+    const Result initial = gdbus(gnome, gnomeIface + QStringLiteral("GetInitialResultSet"), {QStringLiteral("['cta']")});
+    QCOMPARE(initial.exitCode, 0);
+    QVERIFY2(initial.out.startsWith(QStringLiteral("(['%1'").arg(suggestion)), qPrintable(initial.out));
+    const Result metas = gdbus(gnome, gnomeIface + QStringLiteral("GetResultMetas"), {QStringLiteral("['%1']").arg(suggestion)});
+    QCOMPARE(valuesOf(QStringLiteral("name"), metas.out), QStringList{QStringLiteral("cat")});
+    QCOMPARE(valuesOf(QStringLiteral("description"), metas.out), QStringList{QStringLiteral("Did you mean")});
+    const Result activate = gdbus(gnome, gnomeIface + QStringLiteral("ActivateResult"),
+                                  {suggestion, QStringLiteral("['cta']"), QStringLiteral("0")});
+    QCOMPARE(activate.exitCode, 0);
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+    QCOMPARE(ui->view(), QStringLiteral("hits"));
+    // A search link never handed out opens nothing.
+    const Result unknown = gdbus(gnome, gnomeIface + QStringLiteral("ActivateResult"),
+                                 {QStringLiteral("lexmere://search?id=dog"), QStringLiteral("[]"), QStringLiteral("0")});
+    QVERIFY(unknown.exitCode != 0);
+    QCOMPARE(ui->searchEdit->text(), QStringLiteral("cat"));
+
+    const QString krunner = QLatin1String(KRunnerProvider::objectPath);
+    const QString krunnerIface = QStringLiteral("org.kde.krunner1.");
+    const Result match = gdbus(krunner, krunnerIface + QStringLiteral("Match"), {QStringLiteral("hosue")});
+    QCOMPARE(match.exitCode, 0);
+    QVERIFY2(match.out.contains(QStringLiteral("('lexmere://search?id=house', 'house', 'org.lexmere.Lexmere', 30, 1.0, {")),
+             qPrintable(match.out.left(300)));
+    QCOMPARE(valuesOf(QStringLiteral("subtext"), match.out).value(0), QStringLiteral("Did you mean"));
+    const Result run = gdbus(krunner, krunnerIface + QStringLiteral("Run"),
+                             {QStringLiteral("lexmere://search?id=house"), QStringLiteral("")});
+    QCOMPARE(run.exitCode, 0);
+    QTRY_COMPARE(ui->searchEdit->text(), QStringLiteral("house"));
+
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(database->path()).constData()));
 }
 
 void TestDesktop::krunner()
