@@ -71,17 +71,15 @@ QStringList catHits(bool bulgarian)
 {
     const QString catBg = QStringLiteral("English / Bulgarian\t%1\tn. 1. котка 2. (зоол.) животно от семейство Felidae\t"
                                          "lexmere://word?id=%2");
-    const QString catEn = QStringLiteral("English Dictionary\t%1\tn. 1. feline mammal  usually having thick soft fur "
+    const QString catEn = QStringLiteral("English Dictionary\t%1\tn. 1. feline mammal, usually having thick soft fur "
                                          "\"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"\t"
                                          "lexmere://word?id=%2");
     QStringList rows;
     if (bulgarian)
         rows << catBg.arg(QStringLiteral("cat"), QStringLiteral("10000000b"));
     rows << catEn.arg(QStringLiteral("cat"), QStringLiteral("10000000f"));
-    if (bulgarian)
-        rows << catBg.arg(QStringLiteral("cats"), QStringLiteral("20000000b"));
-    rows << catEn.arg(QStringLiteral("cats"), QStringLiteral("20000000f"))
-         << QStringLiteral("English Dictionary\tcate\ta dainty food\tlexmere://word?id=800000055")
+    // cats shows cat's two entries, which are listed already.
+    rows << QStringLiteral("English Dictionary\tcate\ta dainty food\tlexmere://word?id=800000055")
          << catchLine.chopped(1)
          << QStringLiteral("English Dictionary\tcategory\t")
                 + QStringLiteral("a collection of things sharing a common attribute; ").repeated(3)
@@ -96,10 +94,8 @@ QStringList kotkaHits()
 {
     return {QStringLiteral("Bulgarian / English\tкотка\tcat\tlexmere://word?id=14000000ca"),
             QStringLiteral("Bulgarian Dictionary\tкотка\tсъщ. 1. домашно животно\tlexmere://word?id=14000000cb"),
-            QStringLiteral("Bulgarian Thesaurus\tкотка\tмачка  писана\tlexmere://word?id=14000000cc"),
-            QStringLiteral("Bulgarian / English\tкотки\tcat\tlexmere://word?id=15000000ca"),
-            QStringLiteral("Bulgarian Dictionary\tкотки\tсъщ. 1. домашно животно\tlexmere://word?id=15000000cb"),
-            QStringLiteral("Bulgarian Thesaurus\tкотки\tмачка  писана\tlexmere://word?id=15000000cc"),
+            QStringLiteral("Bulgarian Thesaurus\tкотка\tмачка, писана\tlexmere://word?id=14000000cc"),
+            // котки's own entry; those of котка are listed already.
             QStringLiteral("Bulgarian Dictionary\tкотки\tмн.ч. от котка\tlexmere://word?id=15000000d5")};
 }
 
@@ -398,7 +394,7 @@ void TestLookup::json()
     };
     const Hit expected[] = {
         {"n. 1. котка 2. (зоол.) животно от семейство Felidae", 1, "lexmere://word?id=20000000b"},
-        {"n. 1. feline mammal  usually having thick soft fur \"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"",
+        {"n. 1. feline mammal, usually having thick soft fur \"the cat sat on the mat\" 2. (informal) a man \"a cool Cat\"",
          5, "lexmere://word?id=20000000f"},
     };
     const QJsonArray array = doc.array();

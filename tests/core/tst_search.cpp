@@ -340,7 +340,7 @@ void TestSearch::previewsOfBytes_data()
 {
     QTest::addColumn<QByteArray>("meaning");
     QTest::addColumn<QString>("preview");
-    QTest::newRow("two-byte characters") << QByteArray("\xd0\xba\xd0\xbe\xd1\x82, \xc3\xa9") << QStringLiteral("кот  é");
+    QTest::newRow("two-byte characters") << QByteArray("\xd0\xba\xd0\xbe\xd1\x82, \xc3\xa9") << QStringLiteral("кот, é");
     QTest::newRow("three-byte character") << QByteArray("a\xe2\x82\xac" "b") << QStringLiteral("a€b");
     QTest::newRow("four-byte character") << QByteArray("a\xf0\x9f\x98\x80" "b") << QStringLiteral("a\U0001F600b");
     QTest::newRow("byte order mark dropped") << QByteArray("\xef\xbb\xbf" "abc") << QStringLiteral("abc");

@@ -167,8 +167,10 @@ QStringList links(std::initializer_list<const char *> ids)
 }
 
 // cat, cat, cats, cats, cate, catch, category, cat flap, Cat, wild cat.
-const QStringList catLinks = links({"10000000b", "10000000f", "20000000b", "20000000f", "800000055", "300000023",
-                                    "40000002d", "70000004b", "500000037", "600000041"});
+// cat's two entries, then cate, catch, category, "cat flap", Cat and "wild
+// cat"; cats shows cat's entries, which are listed already.
+const QStringList catLinks = links({"10000000b", "10000000f", "800000055", "300000023", "40000002d", "70000004b",
+                                    "500000037", "600000041"});
 const QStringList houseLinks = links({"a00000065", "a00000069"});
 
 // KRunner's matches as gdbus prints them: (id, text, icon, type, relevance, properties).
@@ -756,9 +758,9 @@ void TestDesktop::gnomeSearchProvider()
     // Metas for the ids handed out; unknown ones are left out.
     const Result metas = gdbus(path, iface + QStringLiteral("GetResultMetas"),
                                {QStringLiteral("['%1', 'lexmere://word?id=ffff00000001', 'nonsense', '%2', '%3']")
-                                    .arg(catLinks.at(0), catLinks.at(4), catLinks.at(8))});
+                                    .arg(catLinks.at(0), catLinks.at(2), catLinks.at(6))});
     QCOMPARE(metas.exitCode, 0);
-    QCOMPARE(valuesOf(QStringLiteral("id"), metas.out), (QStringList{catLinks.at(0), catLinks.at(4), catLinks.at(8)}));
+    QCOMPARE(valuesOf(QStringLiteral("id"), metas.out), (QStringList{catLinks.at(0), catLinks.at(2), catLinks.at(6)}));
     QCOMPARE(valuesOf(QStringLiteral("name"), metas.out), (QStringList{"cat", "cate", "Cat"}));
     QCOMPARE(valuesOf(QStringLiteral("description"), metas.out),
              (QStringList{"English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae",
@@ -854,7 +856,7 @@ void TestDesktop::krunner()
 
     // A word that differs from the query only in case is an exact match too;
     // the rest are possible ones, in the order of the search.
-    const QList<int> types{100, 100, 30, 30, 30, 30, 30, 30, 100, 30};
+    const QList<int> types{100, 100, 30, 30, 30, 30, 100, 30};
     for (const QString &query : {QStringLiteral("cat"), QStringLiteral("CAT")}) {
         const Result match = gdbus(path, iface + QStringLiteral("Match"), {query});
         QCOMPARE(match.exitCode, 0);
@@ -865,11 +867,11 @@ void TestDesktop::krunner()
             QCOMPARE(matches.at(i).type, types.at(i));
             QVERIFY2(qAbs(matches.at(i).relevance - (1.0 - 0.05 * double(i))) < 1e-9, qPrintable(match.out.left(600)));
         }
-        QCOMPARE(matches.at(8).text, QStringLiteral("Cat"));
+        QCOMPARE(matches.at(6).text, QStringLiteral("Cat"));
         const QStringList subtexts = valuesOf(QStringLiteral("subtext"), match.out);
         QCOMPARE(subtexts.size(), matches.size());
         QCOMPARE(subtexts.at(0), QStringLiteral("English / Bulgarian: n. 1. котка 2. (зоол.) животно от семейство Felidae"));
-        QCOMPARE(subtexts.at(9), QStringLiteral("English Dictionary: a cat that lives in the wild"));
+        QCOMPARE(subtexts.at(7), QStringLiteral("English Dictionary: a cat that lives in the wild"));
     }
 
     // A hit without a preview is described by its dictionary alone.
