@@ -596,15 +596,18 @@ void TestBuildDb::shortPrefixListsTranslatedWordsFirst()
 
 void TestBuildDb::formsDoNotCrowdTheHits()
 {
-    // The verb's forms are tokens of its row: "чет" lists чета once per dictionary,
-    // and the verbal noun четене, a head word of its own; only чете, which четене
-    // begins with, keeps a row of its own that leads to чета.
+    // The verb's forms are tokens of its row: "чет" lists чета once in each of
+    // its three dictionaries, and the verbal noun четене, a head word of its
+    // own. чете, which четене begins with, keeps a row of its own that leads to
+    // чета's entries, which are listed already; typed in full it lists them first.
     int rows = 0;
-    QSet<QString> words;
+    QStringList words;
     for (const SearchHit &hit : searchWords(QStringLiteral("чет"), rows, 0))
-        words.insert(hit.word);
-    QCOMPARE(words, (QSet<QString>{QStringLiteral("чета"), QStringLiteral("чете"), QStringLiteral("четене")}));
-    QCOMPARE(rows, 7);
+        words.append(hit.word);
+    QCOMPARE(QSet<QString>(words.cbegin(), words.cend()), (QSet<QString>{QStringLiteral("чета"), QStringLiteral("четене")}));
+    QCOMPARE(rows, int(words.size()));
+    QCOMPARE(words.count(QStringLiteral("чета")), 3);
+    QCOMPARE(searchWords(QStringLiteral("чете"), rows, 0).first().word, QStringLiteral("чете"));
 }
 
 void TestBuildDb::prunedIndexGivesTheSameRows()
