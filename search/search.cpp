@@ -3,7 +3,6 @@
 #include "links/links.h"
 #include "store/dictionarystore.h"
 
-
 #include <QHash>
 
 #include <algorithm>
@@ -26,89 +25,23 @@ constexpr qsizetype firstPreviewBytes = 512;
 constexpr qsizetype previewBytes = 2048;
 
 // Shows text as shownText would and flattens each run of line feeds and
-// carriage returns to one space (the expression "[\n\r]+"), unit by
-// unit, until the preview is known to be cut.
-class PreviewWriter
+// carriage returns to one space (the expression "[\n\r]+"), unit by unit,
+// until the preview is known to be cut: more than 160 units, cut to at most
+// 160 without splitting a surrogate pair, then "...".
+QString flattenedPreview(const QString &meaningText, bool *cut)
 {
-public:
-    PreviewWriter()
-        : m_preview(previewLength + 4, Qt::Uninitialized), m_out(m_preview.data()), m_full(m_out + previewLength + 1)
-    {
-    }
-
-    // False once the preview is full: more than 160 units.
-    bool put(QChar c) { return DictionaryStore::notShown(c, m_marks) || putShown(c); }
-
-    bool cut() const { return m_out == m_full; }
-
-    // The bytes from p on, as put would take them one by one, while they are
-    // ASCII other than zero (or, in the second, whole two-byte UTF-8
-    // characters) and the preview is not full; returns where it stopped.
-    // Nearly all text is such runs, and through them the state stays in
-    // registers.
-    const unsigned char *putAsciiRun(const unsigned char *p, const unsigned char *end)
-    {
-        QChar *out = m_out;
-        bool inRun = m_inRun;
-        const unsigned char *const start = p;
-        while (p < end && out < m_full) {
-            const unsigned char b = *p;
-            if (b == 0 || b >= 0x80)
-                break;
-            ++p;
-            write(out, inRun, QChar(char16_t(b)));
-        }
-        if (p != start)
-            m_marks = 0;
-        m_out = out;
-        m_inRun = inRun;
-        return p;
-    }
-
-    const unsigned char *putTwoByteRun(const unsigned char *p, const unsigned char *end)
-    {
-        QChar *out = m_out;
-        int marks = m_marks;
-        bool inRun = m_inRun;
-        while (end - p >= 2 && out < m_full) {
-            const unsigned char b = p[0];
-            const unsigned char next = p[1];
-            if (b < 0xc2 || b > 0xdf || (next & 0xc0) != 0x80)
-                break;
-            p += 2;
-            // U+0080 to U+07FF: no line break among them.
-            const QChar c(char16_t((b & 0x1f) << 6 | (next & 0x3f)));
-            if (!DictionaryStore::notShown(c, marks)) {
-                *out++ = c;
-                inRun = false;
-            }
-        }
-        m_out = out;
-        m_marks = marks;
-        m_inRun = inRun;
-        return p;
-    }
-
-    QString finish(bool *cut)
-    {
-        QChar *const begin = m_preview.data();
-        *cut = this->cut();
-        if (*cut) {
-            // At most 160 units, not splitting a surrogate pair, then "...".
-            m_out = begin + previewLength;
-            if (m_out[-1].isHighSurrogate() && m_out->isLowSurrogate())
-                --m_out;
-            for (int i = 0; i < 3; ++i)
-                *m_out++ = QLatin1Char('.');
-        }
-        m_preview.truncate(m_out - begin);
-        return std::move(m_preview);
-    }
-
-private:
-    // A shown character at out; inRun tells whether out follows a separator.
-    static void write(QChar *&out, bool &inRun, QChar c)
-    {
+    // Written in place: appending unit by unit cost more than the search.
+    QString preview(previewLength + 4, Qt::Uninitialized);
+    QChar *const begin = preview.data();
+    QChar *const full = begin + previewLength + 1;
+    QChar *out = begin;
+    int marks = 0;
+    bool inRun = false;
+    for (const QChar c : meaningText) {
+        if (out == full)
+            break;
+        if (DictionaryStore::notShown(c, marks))
+            continue;
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             if (!inRun)
                 *out++ = QLatin1Char(' ');
@@ -118,108 +51,16 @@ private:
             inRun = false;
         }
     }
-
-    bool putShown(QChar c)
-    {
-        write(m_out, m_inRun, c);
-        return !cut();
+    *cut = out == full;
+    if (*cut) {
+        out = begin + previewLength;
+        if (out[-1].isHighSurrogate() && out->isLowSurrogate())
+            --out;
+        for (int i = 0; i < 3; ++i)
+            *out++ = QLatin1Char('.');
     }
-
-    // Written in place: appending unit by unit cost more than the search.
-    QString m_preview;
-    QChar *m_out;
-    QChar *const m_full;
-    int m_marks = 0;
-    bool m_inRun = false;
-};
-
-QString flattenedPreview(const QString &meaningText, bool *cut)
-{
-    PreviewWriter writer;
-    for (const QChar c : meaningText) {
-        if (!writer.put(c))
-            break;
-    }
-    return writer.finish(cut);
-}
-
-// The preview of a row's meaning blob, decoded only as far as the preview
-// needs (a few hundred bytes, at most previewBytes). Valid UTF-8 only: on
-// anything else it gives false, and the caller reads the row as Qt decodes it.
-bool fastPreview(sqlite3_stmt *row, int column, qint32 meaningId, QString *preview)
-{
-    const auto *blob = static_cast<const unsigned char *>(sqlite3_column_blob(row, column));
-    const int total = sqlite3_column_bytes(row, column);
-    const int n = int(std::min<qsizetype>(total, previewBytes));
-    if (!blob || n < 1) {
-        *preview = QString();
-        return true;
-    }
-    // Unscrambled in blocks as the reading goes; a block starts at a multiple
-    // of 4, where the key starts again.
-    constexpr int block = 128;
-    unsigned char bytes[previewBytes];
-    int decoded = 0;
-    // Makes the bytes up to end readable; false beyond the prefix read.
-    const auto need = [&](int end) {
-        if (end > n)
-            return false;
-        if (end > decoded) {
-            const int upTo = std::min(n, std::max(end, decoded + block));
-            DictionaryStore::decodeMeaningBlob(blob + decoded, upTo - decoded, bytes + decoded, meaningId);
-            decoded = upTo;
-        }
-        return true;
-    };
-    PreviewWriter writer;
-    int i = 0;
-    // Qt's decoding drops a byte order mark at the start.
-    if (need(3) && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        i = 3;
-    bool room = true;
-    while (room && i < n) {
-        need(i + 1);
-        // Most text is runs of ASCII, and of Cyrillic letters.
-        i = int(writer.putAsciiRun(bytes + i, bytes + decoded) - bytes);
-        i = int(writer.putTwoByteRun(bytes + i, bytes + decoded) - bytes);
-        room = !writer.cut();
-        if (!room || i >= n)
-            break;
-        if (i == decoded)
-            continue;
-        const unsigned char b = bytes[i];
-        if (b == 0)
-            break; // the text ends at its first zero byte
-        if (b < 0x80)
-            continue; // ASCII after two-byte characters
-        const int length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-        if (length == 0)
-            return false;
-        if (!need(i + length)) {
-            // Cut off by the prefix read: the preview ends before it.
-            if (n < total)
-                break;
-            return false;
-        }
-        char32_t c = b & (0x7f >> length);
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = bytes[i + k];
-            if ((next & 0xc0) != 0x80)
-                return false;
-            c = c << 6 | (next & 0x3f);
-        }
-        // Overlong, a surrogate, or beyond U+10FFFF.
-        if ((length == 3 && (c < 0x800 || (c >= 0xd800 && c <= 0xdfff))) || (length == 4 && (c < 0x10000 || c > 0x10ffff)))
-            return false;
-        i += length;
-        if (QChar::requiresSurrogates(c))
-            room = writer.put(QChar(QChar::highSurrogate(c))) && writer.put(QChar(QChar::lowSurrogate(c)));
-        else
-            room = writer.put(QChar(char16_t(c)));
-    }
-    bool cut = false;
-    *preview = writer.finish(&cut);
-    return true;
+    preview.truncate(out - begin);
+    return preview;
 }
 
 struct ScoredHit {
@@ -242,15 +83,13 @@ QList<ScoredHit> readHits(DictionaryStore::Statement &stmt, Score score)
         const qint32 wordId = sqlite3_column_int(row, 1);
         hit.dictionaryId = sqlite3_column_int(row, 4);
         const qint32 meaningId = sqlite3_column_int(row, 5);
-        if (!fastPreview(row, 6, meaningId, &hit.preview)) {
-            bool cut = false;
-            bool whole = true;
+        bool cut = false;
+        bool whole = true;
+        hit.preview = flattenedPreview(
+            DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
+        if (!cut && !whole)
             hit.preview = flattenedPreview(
-                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, firstPreviewBytes, &whole), &cut);
-            if (!cut && !whole)
-                hit.preview = flattenedPreview(
-                    DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
-        }
+                DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
         const qint32 entry = sqlite3_column_int(row, 7);
         hit.link = makeWordLink(wordId, entry);
         const qint32 s = score(hit.word);
