@@ -272,13 +272,6 @@ bool openDatabase(const char *path)
         return false;
     }
     harden(handle);
-    // The shared lock is taken at the first read and kept until the connection
-    // closes, instead of around every statement: taking and dropping it, with
-    // the look for a journal and the reread of the file's header that come with
-    // it, was a tenth of a search. This connection never writes, so it never
-    // asks for more than that lock; a new database replaces the file by a
-    // rename, which no lock holds up.
-    sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
     db = handle;
     // Reads the schema; a file that is no dictionary stays open but prepares nothing.
     const Deadline deadline(pageDeadlineMs);
