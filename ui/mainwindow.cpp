@@ -13,7 +13,6 @@
 #include "ui/colorscheme.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindowform.h"
-#include "ui/repaintmemo.h"
 #include "ui/searchresultdelegate.h"
 #include "ui/wordtools.h"
 
@@ -36,7 +35,6 @@
 #include <QSettings>
 #include <QScreen>
 #include <QShortcut>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -131,12 +129,6 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Lexmere for PC v%1").arg(QStringLiteral(LEXMERE_VERSION)));
 
     searchEdit = new QLineEdit;
-    // Before the style sheet, which draws through the widget's own style.
-    RepaintMemoStyle *memo = RepaintMemoStyle::forApplicationStyle();
-    if (memo) {
-        memo->setParent(this);
-        searchEdit->setStyle(memo);
-    }
     searchEdit->setPlaceholderText(QStringLiteral("Search Lexmere"));
     // As long as a handed-over text may be: a huge paste (a megabyte of
     // combining marks) would otherwise be laid out and searched whole.
@@ -172,8 +164,6 @@ MainWindow::MainWindow(QWidget *parent)
     resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resultList->setIconSize(QSize(36, 36));
     resultList->setAccessibleName(QStringLiteral("Search results"));
-    if (memo)
-        resultList->verticalScrollBar()->setStyle(memo);
 
     if (QLayout *layout = form->centralWidget->layout()) {
         layout->removeWidget(form->webView);

@@ -1,7 +1,5 @@
 #include "ui/searchresultdelegate.h"
 
-#include "ui/repaintmemo.h"
-
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
@@ -18,6 +16,16 @@ namespace {
 
 // Enough for the two lines of every row on a tall screen and of the keys before.
 constexpr int cachedLines = 400;
+
+// Whether the style is exactly Qt's own Fusion or Windows style, not a style
+// sheet's, a proxy or a desktop's: these draw an item from its option alone.
+bool isQtOwnStyle(const QStyle *style)
+{
+    if (!style)
+        return false;
+    const char *name = style->metaObject()->className();
+    return qstrcmp(name, "QFusionStyle") == 0 || qstrcmp(name, "QWindowsStyle") == 0;
+}
 
 } // namespace
 

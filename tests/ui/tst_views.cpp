@@ -7,7 +7,6 @@
 #include "ui/accent.h"
 #include "ui/dictbrowser.h"
 #include "ui/mainwindow.h"
-#include "ui/repaintmemo.h"
 #include "ui/searchresultdelegate.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
@@ -133,8 +131,6 @@ private slots:
     void delegateLinesAsDrawText();
     void delegateSkipsBlankPanel_data();
     void delegateSkipsBlankPanel();
-    void repaintMemo_data();
-    void repaintMemo();
 
 private:
     QImage paintRow(const QString &title, const QString &preview, bool icon, bool selected, int width = 320);
@@ -667,90 +663,6 @@ void TestViews::delegateSkipsBlankPanel()
     QImage blank(320, 48, QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::transparent);
     QVERIFY(image == blank);
-}
-
-void TestViews::repaintMemo_data()
-{
-    QTest::addColumn<bool>("scrollBar");
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<int>("value"); // the scroll bar's, of 0 to 100
-    QTest::addColumn<int>("pageStep");
-    QTest::newRow("field, light") << false << false << true << 0 << 0;
-    QTest::newRow("field, dark") << false << true << true << 0 << 0;
-    QTest::newRow("field, disabled") << false << false << false << 0 << 0;
-    QTest::newRow("scroll bar at the top") << true << false << true << 0 << 10;
-    QTest::newRow("scroll bar in the middle, dark") << true << true << true << 50 << 10;
-    QTest::newRow("scroll bar at the end, long handle") << true << false << true << 100 << 300;
-    QTest::newRow("scroll bar, disabled") << true << true << false << 30 << 10;
-}
-
-// The window's search field and the list's scroll bar draw through a style
-// that puts back the pixels it drew before over the same pixels. They must be
-// exactly the pixels that the plain style draws: on the first paint, when put
-// back, and over another background, where nothing may be put back. The field
-// is drawn with the window's style sheet, as in the window.
-void TestViews::repaintMemo()
-{
-    QFETCH(bool, scrollBar);
-    QFETCH(bool, dark);
-    QFETCH(bool, enabled);
-    QFETCH(int, value);
-    QFETCH(int, pageStep);
-
-    std::unique_ptr<RepaintMemoStyle> memo(RepaintMemoStyle::forApplicationStyle());
-    QVERIFY(memo);
-    QPalette palette = QApplication::palette();
-    if (dark) {
-        palette.setColor(QPalette::Window, QColor(QStringLiteral("#2e2e2e")));
-        palette.setColor(QPalette::Base, QColor(QStringLiteral("#252525")));
-        palette.setColor(QPalette::Button, QColor(QStringLiteral("#2e2e2e")));
-        palette.setColor(QPalette::Text, QColor(QStringLiteral("#e6e6e6")));
-        palette.setColor(QPalette::Highlight, QColor(QStringLiteral("#4ea3f0")));
-    }
-    const auto make = [&](bool remembering) -> std::unique_ptr<QWidget> {
-        std::unique_ptr<QWidget> widget;
-        if (scrollBar) {
-            auto *bar = new QScrollBar(Qt::Vertical);
-            bar->setRange(0, 100);
-            bar->setPageStep(pageStep);
-            bar->setValue(value);
-            bar->resize(14, 300);
-            widget.reset(bar);
-        } else {
-            auto *edit = new QLineEdit;
-            if (remembering)
-                edit->setStyle(memo.get());
-            edit->setStyleSheet(QStringLiteral("QLineEdit { margin-left: 6px; }"));
-            edit->setText(QStringLiteral("вода water"));
-            edit->resize(300, 36);
-            widget.reset(edit);
-        }
-        if (remembering && scrollBar)
-            widget->setStyle(memo.get());
-        widget->setPalette(palette);
-        widget->setEnabled(enabled);
-        return widget;
-    };
-    const auto render = [](QWidget *widget, const QColor &background) {
-        QImage image(widget->size() + QSize(20, 10), QImage::Format_RGB32);
-        image.fill(background);
-        QPainter painter(&image);
-        painter.fillRect(QRect(0, 0, image.width() / 2, image.height()), background.darker(130));
-        painter.end();
-        widget->render(&image, QPoint(10, 5), QRegion(), QWidget::DrawChildren);
-        return image;
-    };
-    const std::unique_ptr<QWidget> plain = make(false);
-    const std::unique_ptr<QWidget> remembering = make(true);
-    const QColor backgrounds[] = {palette.color(QPalette::Window), QColor(QStringLiteral("#80c0ff"))};
-    for (const QColor &background : backgrounds) {
-        const QImage expected = render(plain.get(), background);
-        const int reusedBefore = memo->reused();
-        QCOMPARE(render(remembering.get(), background), expected);
-        QCOMPARE(render(remembering.get(), background), expected);
-        QVERIFY2(memo->reused() > reusedBefore, "the second paint was drawn again, not put back");
-    }
 }
 
 LEXMERE_UI_TEST_MAIN(TestViews)
