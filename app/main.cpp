@@ -14,7 +14,6 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QThreadPool>
 
 #include <cerrno>
 #include <csignal>
@@ -33,30 +32,6 @@ int answerHelpOrVersion(const CommandLine::Request &request)
     const QString text = request.help ? CommandLine::helpText() : CommandLine::versionText();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
-}
-
-// Qt's raster painting cuts any fill of 96 rows or more, such as the result
-// list's scroll bar, into pieces for a pool of worker threads and waits for
-// them. For the window's narrow fills, waking the workers costs several times
-// the fill: one scroll bar took 2.3 ms instead of 0.4 under Qt 6.8, and 1.1
-// instead of 0.3 under Qt 6.4. The pieces are painted the same either way, so
-// the pixels are too.
-void fillOnGuiThread()
-{
-    // Qt 6.8 paints them on the calling thread when this is set; a value the
-    // user set is kept.
-    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL"))
-        qputenv("QT_NO_GUI_THREADPOOL", "1");
-}
-
-// Qt before 6.8 uses the global pool, with no such switch: one worker, kept
-// alive, wakes once per fill instead of once per piece (0.7 ms, not 1.1).
-void narrowFillPool()
-{
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
-#endif
 }
 
 // SIGTERM (the end of a session) and SIGINT (Ctrl+C in a terminal) close
@@ -162,9 +137,14 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    fillOnGuiThread();
+    // Qt 6.8's raster engine cuts any fill of 96 rows or more, such as the
+    // result list's scroll bar, into pieces for a pool of threads and waits for
+    // them; waking them took 2.3 ms of a 0.4 ms scroll bar. This makes it paint
+    // them on the calling thread, the same pixels; earlier Qt ignores it. A
+    // value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL"))
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
     auto *app = new QApplication(argc, argv);
-    narrowFillPool();
     // The Wayland app_id and the X11 class the desktop matches its entry by.
     QGuiApplication::setDesktopFileName(QLatin1String(Instance::serviceName));
 

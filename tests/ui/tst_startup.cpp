@@ -105,14 +105,18 @@ void TestStartup::normalStartAndQuit()
     const Run run = runLexmere(QStringLiteral(LEXMERE_EXECUTABLE), database, config.path());
     QVERIFY2(!run.crashed, qPrintable(run.stderrText));
     QCOMPARE(run.exitCode, 0);
-    // Qt 6.8 paints tall fills on the GUI thread when asked; earlier Qt keeps
-    // one pool thread for them.
-    const QString pooled = QLatin1String(QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? "1" : "0");
-    QCOMPARE(run.probe, (QStringList{QStringLiteral("window|MainWindow|Lexmere for PC v3.2.5"),
-                                     QStringLiteral("fonts|Noto Sans,Noto Sans,Noto Sans"),
-                                     QStringLiteral("icon|32x32"), QStringLiteral("fills|pooled=") + pooled,
-                                     // the Wayland app_id and X11 class the desktop matches the entry by
-                                     QStringLiteral("desktop|org.lexmere.Lexmere")}));
+    QStringList probe = run.probe;
+    // Qt 6.8 paints tall fills on the GUI thread when asked; earlier Qt has
+    // no such switch and uses as many pool threads as it likes.
+    if (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+        probe.removeIf([](const QString &line) { return line.startsWith(QLatin1String("fills|")); });
+    QStringList expected{QStringLiteral("window|MainWindow|Lexmere for PC v3.2.5"),
+                         QStringLiteral("fonts|Noto Sans,Noto Sans,Noto Sans"), QStringLiteral("icon|32x32")};
+    if (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0))
+        expected << QStringLiteral("fills|pooled=0");
+    // the Wayland app_id and X11 class the desktop matches the entry by
+    expected << QStringLiteral("desktop|org.lexmere.Lexmere");
+    QCOMPARE(probe, expected);
     QVERIFY2(!run.stderrText.contains(QLatin1String("Failed to load bundled font")), qPrintable(run.stderrText));
 
     // closing stored the geometry next to the choices written at start-up
