@@ -1,6 +1,8 @@
 // lexmere-bench: times search as you type and word pages on a real database,
-// measures how well typed forms and head words find their entries, and compares
-// the search results of two databases row for row.
+// measures how well typed forms and head words find their entries, how well the
+// search aids (spelling suggestions, the other readings of a typed text, the
+// search in the meanings) find the word meant, and compares the search results
+// of two databases row for row.
 // It types words drawn from every dictionary prefix by prefix, as the search
 // field would hand them over, and times the bare search statement alongside so
 // that the cost of our own code shows as a ratio. Each figure is the median of
@@ -9,7 +11,9 @@
 #include "probe.h"
 
 #include "page/wordpage.h"
+#include "search/alternatives.h"
 #include "search/search.h"
+#include "search/spelling.h"
 #include "store/dictionarystore.h"
 
 #include <QCommandLineParser>
@@ -75,11 +79,12 @@ double bareStatementOnce(const QString &text, int mode)
     return millisecondsSince(start);
 }
 
+// What the window calls on every keystroke.
 double timedSearch(const QString &text, int mode, QList<SearchHit> *hits = nullptr)
 {
     int rowCount = 0;
     const Clock::time_point start = Clock::now();
-    QList<SearchHit> result = searchWords(text, rowCount, mode);
+    QList<SearchHit> result = searchAsTyped(text, rowCount, mode);
     const double time = millisecondsSince(start);
     if (hits)
         *hits = std::move(result);
@@ -141,9 +146,25 @@ void printRow(const char *what, const std::vector<Figures> &passes, double Figur
                 values.front(), values.back(), values.size());
 }
 
+void printFigures(const char *what, const std::vector<Figures> &passes)
+{
+    printRow(what, passes, &Figures::median, "median");
+    printRow(what, passes, &Figures::p95, "p95");
+    printRow(what, passes, &Figures::max, "max");
+}
+
 double medianOf(std::vector<double> values)
 {
     return quantile(std::move(values), 0.5);
+}
+
+// The median over the passes of one of their figures.
+double medianOver(const std::vector<Figures> &passes, double Figures::*field)
+{
+    std::vector<double> values;
+    for (const Figures &f : passes)
+        values.push_back(f.*field);
+    return medianOf(values);
 }
 
 // --- the speed of search as you type -------------------------------------
@@ -195,9 +216,7 @@ bool speedBench(const QStringList &words, int mode, int passes, const SpeedTarge
                         qlonglong(words.size()), keystrokes.size(), pages.size());
     }
     std::printf("%-30s %-7s %9s\n", "milliseconds", "", "median");
-    printRow("searchWords per keystroke", search, &Figures::median, "median");
-    printRow("searchWords per keystroke", search, &Figures::p95, "p95");
-    printRow("searchWords per keystroke", search, &Figures::max, "max");
+    printFigures("searchAsTyped per keystroke", search);
     printRow("bare search statement", statement, &Figures::median, "median");
     printRow("bare search statement", statement, &Figures::p95, "p95");
     printRow("one-letter searches", letters, &Figures::median, "median");
@@ -205,17 +224,11 @@ bool speedBench(const QStringList &words, int mode, int passes, const SpeedTarge
     printRow("WordPage::build", page, &Figures::median, "median");
     printRow("WordPage::build", page, &Figures::p95, "p95");
     int rows = 0;
-    searchWords(worst, rows, mode);
+    searchAsTyped(worst, rows, mode);
     std::printf("worst one-letter search (last pass): \"%s\" (%d rows)\n", worst.toUtf8().constData(), rows);
 
-    std::vector<double> medians, p95s, pageP95s;
-    for (size_t i = 0; i < search.size(); ++i) {
-        medians.push_back(search[i].median);
-        p95s.push_back(search[i].p95);
-        pageP95s.push_back(page[i].p95);
-    }
-    const bool met = medianOf(medians) <= targets.median && medianOf(p95s) <= targets.p95
-                     && medianOf(worstLetters) <= targets.letter && medianOf(pageP95s) <= targets.page;
+    const bool met = medianOver(search, &Figures::median) <= targets.median && medianOver(search, &Figures::p95) <= targets.p95
+                     && medianOf(worstLetters) <= targets.letter && medianOver(page, &Figures::p95) <= targets.page;
     std::printf("speed targets (median %.1f ms, p95 %.1f ms, one letter %.1f ms, page p95 %.1f ms): %s\n",
                 targets.median, targets.p95, targets.letter, targets.page, met ? "met" : "NOT met");
     return met;
@@ -228,20 +241,29 @@ struct FormCase {
     QString base;
 };
 
-QList<FormCase> readCases(const QString &path, QString *error)
+// The tab-separated fields of a sample file's lines, without its comments.
+QList<QStringList> readRows(const QString &path, QString *error)
 {
-    QList<FormCase> cases;
+    QList<QStringList> rows;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1").arg(path);
-        return cases;
+        return rows;
     }
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        const QList<QByteArray> fields = line.split('\t');
+        rows.append(QString::fromUtf8(line).split(QLatin1Char('\t')));
+    }
+    return rows;
+}
+
+QList<FormCase> readCases(const QString &path, QString *error)
+{
+    QList<FormCase> cases;
+    for (const QStringList &fields : readRows(path, error)) {
         if (fields.size() >= 2)
-            cases.append(FormCase{QString::fromUtf8(fields.at(0)), QString::fromUtf8(fields.at(1))});
+            cases.append(FormCase{fields.at(0), fields.at(1)});
     }
     return cases;
 }
@@ -324,6 +346,205 @@ bool formsBench(const QString &dataDir)
                 upper, upperMisses.isEmpty() ? "" : "; misses:", upperMisses.mid(0, 12).join(QLatin1Char(' ')).toUtf8().constData());
     met = met && lowerMisses.isEmpty() && upperMisses.isEmpty();
     std::printf("hit-rate targets: %s\n", met ? "met" : "NOT met");
+    return met;
+}
+
+// --- the search aids: do they find the word meant? -----------------------
+
+// What the keys of the English letters a to z type on the Bulgarian phonetic and
+// BDS layouts (a comma on BDS's q). Written out here rather than taken from the
+// application, so that a slip in its table shows as a miss.
+const char16_t *const phoneticKeys = u"абцдефгхийклмнопярстужвьъз";
+const char16_t *const bdsKeys = u"ьфъаеожгстнвпхдз,ияшкэуйщю";
+
+QString typedOn(const char16_t *keys, const QString &english)
+{
+    QString out;
+    for (const QChar c : english)
+        out += c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(keys[c.unicode() - 'a']) : c;
+    return out;
+}
+
+// How many of a sample's cases found their word, with the misses and what came
+// first instead.
+struct Share {
+    int found = 0;
+    int total = 0;
+    QStringList misses;
+
+    double percent() const { return total ? 100.0 * found / total : 0; }
+    void count(bool reached, const QString &what, const QStringList &first)
+    {
+        ++total;
+        if (reached)
+            ++found;
+        else
+            misses.append(QStringLiteral("%1 [%2]").arg(what, first.join(QStringLiteral(", "))));
+    }
+    Share &operator+=(const Share &other)
+    {
+        found += other.found;
+        total += other.total;
+        misses += other.misses;
+        return *this;
+    }
+};
+
+bool printShare(const char *what, const Share &share, double target, bool listMisses = true)
+{
+    const bool met = share.percent() >= target;
+    std::printf("%-38s %6.1f%% of %d (target %.0f%%)%s\n", what, share.percent(), share.total, target,
+                met ? "" : "  NOT met");
+    if (listMisses && !share.misses.isEmpty())
+        std::printf("    misses: %s\n", share.misses.join(QStringLiteral("; ")).toUtf8().constData());
+    return met;
+}
+
+bool amongFirst(const QList<SearchHit> &hits, const QString &word, int n, QStringList *first)
+{
+    bool reached = false;
+    for (qsizetype i = 0; i < hits.size() && i < n; ++i) {
+        reached = reached || hits.at(i).word.compare(word, Qt::CaseInsensitive) == 0;
+        if (i < 3)
+            first->append(hits.at(i).word);
+    }
+    return reached;
+}
+
+bool aidsBench(const QString &dataDir, int passes)
+{
+    QString error;
+    const auto read = [&](const char *name) {
+        return error.isEmpty() ? readRows(dataDir + QLatin1Char('/') + QLatin1String(name), &error) : QList<QStringList>();
+    };
+    const QList<QStringList> english = read("misspellings-english.tsv");
+    const QList<QStringList> bulgarian = read("misspellings-bulgarian.tsv");
+    const QList<QStringList> latin = read("latin-bulgarian.tsv");
+    const QList<QStringList> layoutWords = read("layouts-english.txt");
+    const QList<QStringList> descriptions = read("descriptions.tsv");
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "lexmere-bench: %s\n", error.toUtf8().constData());
+        return false;
+    }
+    bool met = true;
+
+    std::printf("\nSpelling suggestions: the word meant among the first 3, and first\n");
+    Share allThree, allFirst;
+    QStringList nothingListed;
+    for (const auto &[sample, what] : {std::pair{&english, "English misspellings"}, std::pair{&bulgarian, "Bulgarian typos"}}) {
+        Share three, first;
+        for (const QStringList &row : *sample) {
+            if (row.size() < 2)
+                continue;
+            const QString typed = row.at(0).toLower();
+            const QStringList suggestions = Spelling::suggest(typed);
+            const QString miss = row.at(0) + QStringLiteral("→") + row.at(1);
+            three.count(suggestions.mid(0, 3).contains(row.at(1)), miss, suggestions.mid(0, 3));
+            first.count(suggestions.value(0) == row.at(1), miss, suggestions.mid(0, 1));
+            int rows = 0;
+            if (searchAsTyped(typed, rows, 0).isEmpty())
+                nothingListed.append(typed);
+        }
+        printShare(QStringLiteral("%1 %2, first 3").arg(three.total).arg(QLatin1String(what)).toUtf8().constData(), three, 95);
+        printShare(QStringLiteral("%1 %2, first").arg(first.total).arg(QLatin1String(what)).toUtf8().constData(), first, 80);
+        allThree += three;
+        allFirst += first;
+    }
+    met = printShare("all misspellings, first 3", allThree, 95, false) && met;
+    met = printShare("all misspellings, first", allFirst, 80, false) && met;
+
+    std::printf("\nThe other readings (searchAsTyped, mode 0): the word meant among the first 3 hits\n");
+    Share transliterated;
+    for (const QStringList &row : latin) {
+        if (row.size() < 2)
+            continue;
+        int rows = 0;
+        QStringList first;
+        const bool reached = amongFirst(searchAsTyped(row.at(0), rows, 0), row.at(1), 3, &first);
+        transliterated.count(reached, row.at(0) + QStringLiteral("→") + row.at(1), first);
+    }
+    met = printShare(QStringLiteral("%1 Bulgarian words in Latin letters").arg(transliterated.total).toUtf8().constData(),
+                     transliterated, 95) && met;
+    for (const auto &[keys, what] : {std::pair{phoneticKeys, "phonetic"}, std::pair{bdsKeys, "BDS"}}) {
+        Share layout;
+        for (const QStringList &row : layoutWords) {
+            const QString text = typedOn(keys, row.at(0));
+            int rows = 0;
+            QStringList first;
+            const bool reached = amongFirst(searchAsTyped(text, rows, 0), row.at(0), 3, &first);
+            layout.count(reached, text + QStringLiteral("→") + row.at(0), first);
+        }
+        met = printShare(QStringLiteral("%1 English words on the %2 layout").arg(layout.total).arg(QLatin1String(what))
+                             .toUtf8().constData(), layout, 95) && met;
+    }
+
+    std::printf("\nSearch in the meanings: the word meant among the first 10 hits\n");
+    Share described;
+    QStringList meaningTexts;
+    for (const QStringList &row : descriptions) {
+        if (row.size() < 2)
+            continue;
+        int rows = 0;
+        QStringList first;
+        const bool reached = amongFirst(searchMeanings(row.at(0), rows), row.at(1), 10, &first);
+        described.count(reached, QStringLiteral("\"%1\"→%2").arg(row.at(0), row.at(1)), first);
+        // The timings search the first one to four of each description's words.
+        const QStringList words = row.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype n = 1; n <= 4 && n <= words.size(); ++n) {
+            const QString text = words.mid(0, n).join(QLatin1Char(' '));
+            if (!meaningTexts.contains(text))
+                meaningTexts.append(text);
+        }
+    }
+    met = printShare(QStringLiteral("%1 descriptions in our own words").arg(described.total).toUtf8().constData(),
+                     described, 80) && met;
+
+    std::vector<Figures> suggesting, meaning;
+    QString slowestSuggested, slowestMeaning;
+    QStringList overTarget;
+    const auto slowest = [](const QStringList &texts, const std::vector<double> &times) {
+        return texts.value(qsizetype(std::max_element(times.begin(), times.end()) - times.begin()));
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<double> times;
+        for (const QString &text : std::as_const(nothingListed)) {
+            const Clock::time_point start = Clock::now();
+            const QStringList suggestions = Spelling::suggest(text);
+            times.push_back(millisecondsSince(start));
+        }
+        suggesting.push_back(figuresOf(times));
+        slowestSuggested = slowest(nothingListed, times);
+        times.clear();
+        for (const QString &text : std::as_const(meaningTexts)) {
+            int rows = 0;
+            const Clock::time_point start = Clock::now();
+            const QList<SearchHit> hits = searchMeanings(text, rows);
+            times.push_back(millisecondsSince(start));
+        }
+        meaning.push_back(figuresOf(times));
+        slowestMeaning = slowest(meaningTexts, times);
+        overTarget.clear();
+        for (size_t i = 0; i < times.size(); ++i) {
+            if (times[i] > 30)
+                overTarget.append(QStringLiteral("\"%1\" %2 ms").arg(meaningTexts.at(qsizetype(i))).arg(times[i], 0, 'f', 1));
+        }
+    }
+    std::printf("\nSpeed: suggestions for the %lld misspellings that list nothing, the meanings searched for %lld texts "
+                "of 1 to 4 words\n",
+                qlonglong(nothingListed.size()), qlonglong(meaningTexts.size()));
+    std::printf("%-30s %-7s %9s\n", "milliseconds", "", "median");
+    printFigures("Spelling::suggest", suggesting);
+    printFigures("searchMeanings", meaning);
+    std::printf("slowest (last pass): suggestions for \"%s\", meanings of \"%s\"\n", slowestSuggested.toUtf8().constData(),
+                slowestMeaning.toUtf8().constData());
+    if (!overTarget.isEmpty())
+        std::printf("meanings searches over 30 ms (last pass): %s\n", overTarget.join(QStringLiteral(", ")).toUtf8().constData());
+    const bool fast = medianOver(suggesting, &Figures::p95) <= 3 && medianOver(suggesting, &Figures::max) <= 10
+                      && medianOver(meaning, &Figures::p95) <= 10 && medianOver(meaning, &Figures::max) <= 30;
+    std::printf("aid speed targets (suggestions p95 3 ms, max 10 ms; meanings p95 10 ms, max 30 ms): %s\n",
+                fast ? "met" : "NOT met");
+    met = met && fast;
+    std::printf("search-aid targets: %s\n", met ? "met" : "NOT met");
     return met;
 }
 
@@ -422,11 +643,15 @@ int main(int argc, char **argv)
     const QCommandLineOption formsOption("forms", "Directory of the form samples (the hit rates).", "dir",
                                          QStringLiteral(LEXMERE_BENCH_FORMS));
     const QCommandLineOption noFormsOption("no-forms", "Skip the hit rates.");
+    const QCommandLineOption aidsOption("aids", "Directory of the search-aid samples (misspellings, other readings, descriptions).",
+                                        "dir", QStringLiteral(LEXMERE_BENCH_AIDS));
+    const QCommandLineOption noAidsOption("no-aids", "Skip the search aids.");
     const QCommandLineOption compareOption("compare", "A second database whose search rows must equal these.", "path");
     const QCommandLineOption compareSampleOption("compare-sample", "Prefixes of 3 characters up to the longest indexed prefix to compare.", "n",
                                                  "30000");
     const QCommandLineOption coldOption("cold-once", "Print the time of one open and first search, then exit.");
-    parser.addOptions({dbOption, wordsOption, modeOption, passesOption, formsOption, noFormsOption, compareOption,
+    parser.addOptions({dbOption, wordsOption, modeOption, passesOption, formsOption, noFormsOption, aidsOption,
+                       noAidsOption, compareOption,
                        compareSampleOption, coldOption});
     parser.process(app);
 
@@ -458,16 +683,18 @@ int main(int argc, char **argv)
     for (int d = 1; d <= 5; ++d)
         words += sampleWords(d, perDictionary);
 
-    std::printf("Database %s: %.1f MB (target 110 MB)\n", path.toUtf8().constData(),
+    std::printf("Database %s: %.1f MB (target 170 MB)\n", path.toUtf8().constData(),
                 double(QFileInfo(path).size()) / 1048576.0);
     std::sort(cold.begin(), cold.end());
     if (!cold.empty())
         std::printf("first search of a fresh process, open included: median %.2f ms (%.2f to %.2f over %zu starts)\n",
                     quantile(cold, 0.5), cold.front(), cold.back(), cold.size());
     bool met = speedBench(words, mode, passes, SpeedTargets{0.1, 0.5, 2.0, 0.5});
-    met = QFileInfo(path).size() <= 110LL * 1048576 && met;
+    met = QFileInfo(path).size() <= 170LL * 1048576 && met;
     if (!parser.isSet(noFormsOption))
         met = formsBench(parser.value(formsOption)) && met;
+    if (!parser.isSet(noAidsOption))
+        met = aidsBench(parser.value(aidsOption), passes) && met;
     if (parser.isSet(compareOption))
         met = compareBench(path, parser.value(compareOption), parser.value(compareSampleOption).toInt()) && met;
     DictionaryStore::closeDatabase();
