@@ -18,13 +18,14 @@ constexpr double confusedCost = 0.3;   // ъ/а, я/е, й/и, щ/шт
 constexpr double doubledCost = 0.3;    // a letter doubled or a double one typed once
 constexpr double neighbourCost = 0.6;  // the key next to the right one
 constexpr double swappedCost = 0.6;    // two letters the wrong way round
+constexpr double missingCost = 0.8;    // a letter left out, more usual than one too many or a wrong one
 // Farther than this is no suggestion; a short word allows less.
 constexpr double maxDistance = 2.0;
 constexpr double maxShortDistance = 1.0;
 constexpr int shortWord = 4;
 // How much a common word may make up for its distance: the weight runs from 0
-// to about 20, so the commonest words gain up to 0.6.
-constexpr double weightGain = 0.03;
+// to about 20, so the commonest words gain up to 1.0.
+constexpr double weightGain = 0.05;
 
 enum class Script { None, Latin, Cyrillic, Mixed };
 
@@ -155,10 +156,10 @@ double distance(const QString &typed, const QString &word)
     std::vector<double> d(size_t((n + 1) * (m + 1)));
     const auto at = [&](qsizetype i, qsizetype j) -> double & { return d[size_t(i * (m + 1) + j)]; };
     // Dropping or adding a letter costs less beside the same letter.
-    const auto indel = [](const QString &s, qsizetype i) {
+    const auto indel = [](const QString &s, qsizetype i, double otherwise) {
         const QChar c = s.at(i);
         const bool doubled = (i > 0 && s.at(i - 1) == c) || (i + 1 < s.size() && s.at(i + 1) == c);
-        return doubled ? doubledCost : 1.0;
+        return doubled ? doubledCost : otherwise;
     };
     for (qsizetype i = 0; i <= n; ++i) {
         for (qsizetype j = 0; j <= m; ++j) {
@@ -168,9 +169,9 @@ double distance(const QString &typed, const QString &word)
             }
             double best = 1e9;
             if (i > 0)
-                best = std::min(best, at(i - 1, j) + indel(a, i - 1));
+                best = std::min(best, at(i - 1, j) + indel(a, i - 1, 1.0));
             if (j > 0)
-                best = std::min(best, at(i, j - 1) + indel(b, j - 1));
+                best = std::min(best, at(i, j - 1) + indel(b, j - 1, missingCost));
             if (i > 0 && j > 0)
                 best = std::min(best, at(i - 1, j - 1) + substitution(a.at(i - 1), b.at(j - 1)));
             if (i > 1 && j > 1 && a.at(i - 1) == b.at(j - 2) && a.at(i - 2) == b.at(j - 1) && a.at(i - 1) != a.at(i - 2))
