@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int listRoom = 100;
@@ -40,15 +42,35 @@ QList<SearchHit> searchAsTyped(const QString &text, int &rowCount, int mode)
     int more = 0;
     const QList<SearchHit> other =
         searchMatching(phrases.join(QStringLiteral(" OR ")).toUtf8(), readings, more, mode);
+    // Both lists are in the order of their scores; they are merged by them, the
+    // text's own hits first where they tie. So a word that another reading spells
+    // out in full (kniga: книга) comes before the longer words that merely begin
+    // with the text, and the text's own exact word stays first.
+    const auto bestScore = [&readings](const SearchHit &hit) {
+        int best = 0;
+        for (const QString &reading : readings)
+            best = std::max(best, hitScore(reading, hit.word));
+        return best;
+    };
     QSet<QString> shown;
     for (const SearchHit &hit : hits)
         shown.insert(entryOfLink(hit.link).toString());
+    QList<SearchHit> merged;
+    merged.reserve(listRoom);
+    qsizetype own = 0;
     for (const SearchHit &hit : other) {
-        if (hits.size() >= listRoom)
-            break;
-        if (!shown.contains(entryOfLink(hit.link).toString()))
-            hits.append(hit);
+        if (shown.contains(entryOfLink(hit.link).toString()))
+            continue;
+        const int score = bestScore(hit);
+        while (own < hits.size() && hitScore(text, hits.at(own).word) >= score)
+            merged.append(hits.at(own++));
+        merged.append(hit);
     }
+    while (own < hits.size())
+        merged.append(hits.at(own++));
+    if (merged.size() > listRoom)
+        merged.resize(listRoom);
+    hits = std::move(merged);
     rowCount = int(hits.size());
     return hits;
 }

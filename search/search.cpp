@@ -4,6 +4,7 @@
 #include "store/dictionarystore.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -178,25 +179,46 @@ QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &text
 QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
 {
     rowCount = 0;
-    const QByteArray match = fullTextExpression(text);
-    if (match.isEmpty())
+    const QStringList words = fullTextWords(text);
+    if (words.isEmpty())
         return {};
     const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
-    DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
-    if (!stmt)
-        return {};
-    // Already in the order of relevance.
-    QList<SearchHit> hits = distinctHits(readHits(stmt, [](const QString &) { return 0; }));
+    // The entries that hold every word, best first; then, while there is room,
+    // those that hold some of them, as a description seldom uses the very words
+    // of the gloss.
+    QList<ScoredHit> scored;
+    for (const QString &join : {QStringLiteral(" "), QStringLiteral(" OR ")}) {
+        if (scored.size() >= rowLimit || (join != QLatin1String(" ") && words.size() < 2))
+            break;
+        const QByteArray match = fullTextExpression(words, join);
+        DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
+        if (!stmt)
+            return {};
+        scored += readHits(stmt, [](const QString &) { return 0; });
+    }
+    QList<SearchHit> hits = distinctHits(std::move(scored));
+    if (hits.size() > rowLimit)
+        hits.resize(rowLimit);
     rowCount = int(hits.size());
     return hits;
 }
 
 QStringList fullTextWords(const QString &text)
 {
+    // Words nearly every meaning has, which would find everything, and slowly.
+    static const QSet<QString> common = [] {
+        QSet<QString> set;
+        for (const char *w : {"a", "an", "the", "of", "to", "in", "on", "for", "with", "by", "at", "from", "and",
+                              "or", "who", "which", "that", "is", "are", "be", "as", "it", "its", "и", "в", "във",
+                              "на", "за", "от", "с", "със", "се", "да", "по", "е", "са", "не", "че", "към", "до",
+                              "при", "който", "която", "което", "които"})
+            set.insert(QString::fromUtf8(w));
+        return set;
+    }();
     QStringList words;
     QString word;
     const auto flush = [&] {
-        if (!word.isEmpty() && !words.contains(word) && words.size() < maxFullTextWords)
+        if (!word.isEmpty() && !common.contains(word) && !words.contains(word) && words.size() < maxFullTextWords)
             words.append(word);
         word.clear();
     };
@@ -210,10 +232,10 @@ QStringList fullTextWords(const QString &text)
     return words;
 }
 
-QByteArray fullTextExpression(const QString &text)
+QByteArray fullTextExpression(const QStringList &words, const QString &join)
 {
     QStringList phrases;
-    for (const QString &word : fullTextWords(text))
+    for (const QString &word : words)
         phrases.append(QLatin1Char('"') + word + QLatin1Char('"'));
-    return phrases.join(QLatin1Char(' ')).toUtf8();
+    return phrases.join(join).toUtf8();
 }

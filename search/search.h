@@ -31,12 +31,15 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode);
 QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode);
 
 // The entries whose meaning holds every word of the text, best first (FTS5's
-// bm25), ignoring case, accents and stress marks; empty where the database
-// has no index of the meanings.
+// bm25), then those that hold some of them; ignoring case, accents, stress
+// marks and English endings; empty where the database has no index of the
+// meanings.
 QList<SearchHit> searchMeanings(const QString &text, int &rowCount);
-// The words searchMeanings looks for (at most 8), lower-cased.
+// The words searchMeanings looks for (at most 8), lower-cased, without the
+// little words nearly every meaning has (a, the, of; и, на, за).
 QStringList fullTextWords(const QString &text);
-QByteArray fullTextExpression(const QString &text);
+// The words as FTS5 phrases, joined by join (" " for all of them, " OR ").
+QByteArray fullTextExpression(const QStringList &words, const QString &join);
 
 // The part of a word link that names the entry (its links.rowid).
 inline QStringView entryOfLink(const QString &link)

@@ -23,6 +23,10 @@ constexpr double missingCost = 0.8;    // a letter left out, more usual than one
 constexpr double maxDistance = 2.0;
 constexpr double maxShortDistance = 1.0;
 constexpr int shortWord = 4;
+// Keys of these lengths are also tried with two characters dropped (at most
+// 66 pairs, so that the statement stays small).
+constexpr int minTwoSlipKey = 5;
+constexpr int maxTwoSlipKey = 12;
 // How much a common word may make up for its distance: the weight runs from 0
 // to about 20, so the commonest words gain up to 1.0.
 constexpr double weightGain = 0.05;
@@ -89,6 +93,11 @@ quint32 fnv1a(const QString &text)
     return h;
 }
 
+qint64 hashOf(const QString &key)
+{
+    return qint64(fnv1a(key));
+}
+
 } // namespace
 
 namespace Spelling {
@@ -137,10 +146,10 @@ QList<qint64> keyHashes(const QString &text)
     QList<qint64> hashes;
     if (k.isEmpty())
         return hashes;
-    hashes.append(qint64(fnv1a(k)));
+    hashes.append(hashOf(k));
     if (k.size() > 1) {
         for (qsizetype i = 0; i < k.size(); ++i)
-            hashes.append(qint64(fnv1a(QString(k).remove(i, 1))));
+            hashes.append(hashOf(QString(k).remove(i, 1)));
     }
     std::sort(hashes.begin(), hashes.end());
     hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
@@ -199,9 +208,20 @@ QStringList suggest(const QString &text)
     if (typed.size() < 2 || typed.size() > maxTextLength || (script != Script::Latin && script != Script::Cyrillic)
         || typed.contains(QLatin1Char(' ')))
         return {};
-    const QList<qint64> hashes = keyHashes(typed);
+    QList<qint64> hashes = keyHashes(typed);
     if (hashes.isEmpty())
         return {};
+    // A longer text may hold a letter too many besides another slip: its keys
+    // with two characters dropped meet a word's keys with one dropped.
+    const QString k = key(typed);
+    if (k.size() >= minTwoSlipKey && k.size() <= maxTwoSlipKey) {
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            for (qsizetype j = i + 1; j < k.size(); ++j)
+                hashes.append(hashOf(QString(k).remove(j, 1).remove(i, 1)));
+        }
+        std::sort(hashes.begin(), hashes.end());
+        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    }
     DictionaryStore::Statement stmt = DictionaryStore::prepareSpelling(hashes);
     struct Candidate {
         QString word;

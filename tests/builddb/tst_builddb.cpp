@@ -953,7 +953,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
     QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
     QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs split";
-    QTest::newRow("meanings indexed") << "entries searched in the meanings" << "(100%)";
+    QTest::newRow("meanings indexed") << "entries searched in the meanings, but for the Bulgarian Dictionary's" << "(100%)";
 }
 
 void TestBuildDb::suggestions_data()
@@ -964,6 +964,7 @@ void TestBuildDb::suggestions_data()
     QTest::newRow("letters swapped") << "gose" << "goose";
     QTest::newRow("a letter missing") << "tawy" << "tawny";
     QTest::newRow("a neighbouring key") << "breaf" << "bread";
+    QTest::newRow("a letter too many and a wrong one") << "perximiter" << "perimeter";
     QTest::newRow("a Bulgarian letter missing") << "кнга" << "книга";
     QTest::newRow("шт for щ") << "къшта" << "къща";
     QTest::newRow("а for ъ") << "кашта" << "къща";
@@ -1012,31 +1013,43 @@ void TestBuildDb::otherReadings()
 void TestBuildDb::meaningsSearch_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("word");      // of the first hit; empty: none
-    QTest::addColumn<int>("dictionary");
-    QTest::newRow("two words of a gloss") << "domestic species" << "cat" << 1;
-    QTest::newRow("one word") << "waterfowl" << "goose" << 1;
-    QTest::newRow("stress mark ignored") << "ко́тка" << "cat" << 1;
-    QTest::newRow("case ignored") << "WATERFOWL" << "goose" << 1;
-    QTest::newRow("every word needed") << "waterfowl species" << "" << 0;
-    QTest::newRow("no word") << "—" << "" << 0;
+    QTest::addColumn<QStringList>("first"); // the words of the first hits, in order; empty: none
+    QTest::addColumn<int>("dictionary");    // of the first hit
+    // The shorter meaning that holds the words ranks first.
+    QTest::newRow("two words of a gloss") << "domestic species" << QStringList{"котка", "cat"} << 2;
+    QTest::newRow("one word") << "waterfowl" << QStringList{"гъска", "goose"} << 2;
+    QTest::newRow("English endings ignored") << "grazing waterfowls" << QStringList{"гъска", "goose"} << 2;
+    QTest::newRow("little words left out") << "the waterfowl of a" << QStringList{"гъска", "goose"} << 2;
+    QTest::newRow("stress mark ignored") << "ко́тка" << QStringList{"cat"} << 1;
+    QTest::newRow("case ignored") << "WATERFOWL" << QStringList{"гъска", "goose"} << 2;
+    // No meaning holds both: those that hold one of them.
+    QTest::newRow("then some of the words") << "waterfowl species" << QStringList{} << -1;
+    QTest::newRow("only little words") << "the of a" << QStringList{} << 0;
+    QTest::newRow("no word") << "—" << QStringList{} << 0;
 }
 
 void TestBuildDb::meaningsSearch()
 {
     QFETCH(QString, text);
-    QFETCH(QString, word);
+    QFETCH(QStringList, first);
     QFETCH(int, dictionary);
     QVERIFY(DictionaryStore::hasFullText());
     int rows = -1;
     const QList<SearchHit> hits = searchMeanings(text, rows);
     QCOMPARE(rows, int(hits.size()));
-    if (word.isEmpty()) {
-        QCOMPARE(hits.size(), 0);
+    QStringList words;
+    for (const SearchHit &hit : hits)
+        words.append(hit.word);
+    if (dictionary == -1) {
+        QCOMPARE(QSet<QString>(words.cbegin(), words.cend()),
+                 (QSet<QString>{QStringLiteral("cat"), QStringLiteral("котка"), QStringLiteral("goose"), QStringLiteral("гъска")}));
         return;
     }
-    QVERIFY(!hits.isEmpty());
-    QCOMPARE(hits.first().word, word);
+    if (first.isEmpty()) {
+        QCOMPARE(words, QStringList());
+        return;
+    }
+    QCOMPARE(words.mid(0, first.size()), first);
     QCOMPARE(hits.first().dictionaryId, dictionary);
 }
 

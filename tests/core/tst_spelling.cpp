@@ -30,6 +30,7 @@ private slots:
     void indexable_data();
     void indexable();
     void databaseWithoutAids();
+    void readingsMergedByFit();
     void aidsThatAreNotTheBuilders_data();
     void aidsThatAreNotTheBuilders();
 };
@@ -47,7 +48,8 @@ void TestSpelling::distance_data()
     QTest::newRow("neighbouring key") << "cst" << "cat" << 0.6;
     QTest::newRow("any other letter") << "cbt" << "cat" << 1.0;
     QTest::newRow("a letter missing") << "bok" << "book" << 0.3;
-    QTest::newRow("a letter dropped") << "brad" << "bread" << 1.0;
+    QTest::newRow("a letter left out") << "brad" << "bread" << 0.8;
+    QTest::newRow("a letter too many") << "breads" << "bread" << 1.0;
     QTest::newRow("шт for щ") << "къшта" << "къща" << 0.3;
     QTest::newRow("щ for шт") << "щастие" << "штастие" << 0.3;
     QTest::newRow("а for ъ") << "кашта" << "къща" << 0.6;
@@ -119,6 +121,7 @@ void TestSpelling::cyrillicReadings_data()
     QTest::newRow("ts") << "tsvete" << "цвете" << "цвете";
     QTest::newRow("c for ц") << "cvete" << "цвете" << "цвете";
     QTest::newRow("j for ж") << "jena" << "жена" << "жена";
+    QTest::newRow("ja for жа") << "jaba" << "яба" << "жаба";
     QTest::newRow("w for в") << "woda" << "вода" << "вода";
     QTest::newRow("spaces kept") << "dobar den" << "добар ден" << "добър ден";
 }
@@ -197,6 +200,32 @@ void TestSpelling::databaseWithoutAids()
     QCOMPARE(latin.first().word, QStringLiteral("котка"));
     // English only has no Bulgarian to read the Latin letters as.
     QCOMPARE(searchAsTyped(QStringLiteral("kotka"), rows, 1).size(), 0);
+}
+
+// A word another reading spells out in full comes before the longer words the
+// text itself begins; where they fit alike, the text's own hits come first.
+void TestSpelling::readingsMergedByFit()
+{
+    Fixture::Data data = Fixture::standard();
+    const qint32 trunk = 300;
+    data.words.append({trunk, QStringLiteral("хобот"), 0, QVariant()});
+    data.entries.append({Fixture::linkRow(trunk, 2), trunk, 2, Fixture::linkRow(trunk, 2), "trunk"});
+    const qint32 kotk = 301;
+    data.words.append({kotk, QStringLiteral("kotka"), 0, QVariant()});
+    data.entries.append({Fixture::linkRow(kotk, 5), kotk, 5, Fixture::linkRow(kotk, 5), "a made-up Latin word"});
+    FixtureDatabase db(data);
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    int rows = 0;
+    QStringList words;
+    for (const SearchHit &hit : searchAsTyped(QStringLiteral("хоб"), rows, 0))
+        words.append(hit.word);
+    QCOMPARE(words, (QStringList{QStringLiteral("hob"), QStringLiteral("хобот")}));
+    QCOMPARE(rows, 2);
+    // The Latin word itself first, then the Bulgarian one it reads as.
+    words.clear();
+    for (const SearchHit &hit : searchAsTyped(QStringLiteral("kotka"), rows, 0))
+        words.append(hit.word);
+    QCOMPARE(words.mid(0, 2), (QStringList{QStringLiteral("kotka"), QStringLiteral("котка")}));
 }
 
 void TestSpelling::aidsThatAreNotTheBuilders_data()

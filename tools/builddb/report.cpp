@@ -258,8 +258,9 @@ ReportBlock searchAids(const Collection &, const DatabaseReport &database)
     block.lines.append({QStringLiteral("head words that spelling suggestions offer"),
                         QStringLiteral("%1 (%2 keys)").arg(number(aids.spellingWords), number(aids.spellingKeys)),
                         QString()});
-    block.lines.append({QStringLiteral("entries searched in the meanings"), share(aids.fullTextMeanings, database.links),
-                        QStringLiteral("100%")});
+    // The Bulgarian Dictionary's entries are lists of forms, which the word search finds.
+    block.lines.append({QStringLiteral("entries searched in the meanings, but for the Bulgarian Dictionary's"),
+                        share(aids.fullTextMeanings, database.links - database.entries[2]), QStringLiteral("100%")});
     return block;
 }
 

@@ -3,6 +3,8 @@
 #include "search/spelling.h"
 #include "store/dictionarystore.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -47,19 +49,43 @@ QString columnString(sqlite3_stmt *stmt, int column)
                              sqlite3_column_bytes(stmt, column));
 }
 
+// The text of a meaning that says what the word means: the glosses, examples,
+// synonyms and what the sense is a kind or an instance of. WordNet's other
+// relations (" — kinds: …", " — parts: …", " — terms of this topic: …") list
+// other words, which would make a description find every word near the one
+// it describes.
+QString whatItMeans(const QString &meaning)
+{
+    static const QRegularExpression relation(QStringLiteral(" — ([a-z][a-z ()./-]*): [^\n]*?(?= — [a-z][a-z ()./-]*: |\n|$)"));
+    QString kept;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = relation.globalMatch(meaning); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        if (name == QLatin1String("synonyms") || name == QLatin1String("a kind of") || name == QLatin1String("an instance of"))
+            continue;
+        kept += QStringView(meaning).mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+    }
+    kept += QStringView(meaning).mid(from);
+    return kept;
+}
+
 } // namespace
 
 bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *report, QString *error)
 {
     // Meanings are indexed without their stress marks, which the tokenizer
-    // would take for word breaks, and without case or diacritics.
+    // would take for word breaks, and without case or diacritics; English
+    // words by their stems (rocks finds rock). The Bulgarian Dictionary's
+    // entries are lists of forms, which the word search finds already.
     if (!exec(db,
               "CREATE TABLE spelling(key INTEGER NOT NULL, word_id INTEGER NOT NULL, weight INTEGER NOT NULL, "
               "PRIMARY KEY(key, word_id)) WITHOUT ROWID",
               error)
         || !exec(db,
-                 "CREATE VIRTUAL TABLE meanings_fts USING fts5(meaning, content='', detail=none, "
-                 "tokenize=\"unicode61 remove_diacritics 2\")",
+                 "CREATE VIRTUAL TABLE meanings_fts USING fts5(meaning, content='', "
+                 "tokenize=\"porter unicode61 remove_diacritics 2\")",
                  error))
         return false;
 
@@ -94,7 +120,9 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
 
     {
         DictionaryStore::Statement meanings = prepare(
-            db, "SELECT links.rowid, meanings._id, meanings.meaning_blob FROM links JOIN meanings ON meanings._id = links.meaning_id",
+            db,
+            "SELECT links.rowid, meanings._id, meanings.meaning_blob FROM links JOIN meanings ON meanings._id = "
+            "links.meaning_id WHERE links.dictionary_id <> 3",
             error);
         const DictionaryStore::Statement insert =
             prepare(db, "INSERT INTO meanings_fts(rowid, meaning) VALUES(?1, ?2)", error);
@@ -107,7 +135,7 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
             text.assign(size_t(n) + 1, 0);
             if (blob && n > 0)
                 DictionaryStore::decodeMeaningBlob(blob, n, text.data(), sqlite3_column_int(meanings.get(), 1));
-            QString plain = QString::fromUtf8(reinterpret_cast<const char *>(text.data()));
+            QString plain = whatItMeans(QString::fromUtf8(reinterpret_cast<const char *>(text.data())));
             plain.removeIf([](QChar c) { return c.isMark(); });
             const QByteArray utf8 = plain.toUtf8();
             sqlite3_bind_int(insert.get(), 1, sqlite3_column_int(meanings.get(), 0));
