@@ -118,7 +118,7 @@ bool indexable(const QString &word)
     return true;
 }
 
-QString key(const QString &text)
+QString key(const QString &text, KeyFolds folds)
 {
     QString folded;
     for (const QChar c : plain(text)) {
@@ -128,10 +128,12 @@ QString key(const QString &text)
         case u'ъ': folded += QChar(u'а'); break;
         case u'я': folded += QChar(u'е'); break;
         case u'й': folded += QChar(u'и'); break;
-        case u'щ': folded += QStringLiteral("шт"); break;
+        case u'щ': folded += folds & FoldSht ? QStringLiteral("шт") : QStringLiteral("щ"); break;
         default: folded += c;
         }
     }
+    if (!(folds & FoldDoubles))
+        return folded;
     QString key;
     for (const QChar c : folded) {
         if (key.isEmpty() || key.back() != c)
@@ -140,19 +142,57 @@ QString key(const QString &text)
     return key;
 }
 
-QList<qint64> keyHashes(const QString &text)
+namespace {
+
+void addKeyAndDrops(QList<qint64> &hashes, const QString &k)
 {
-    const QString k = key(text);
-    QList<qint64> hashes;
     if (k.isEmpty())
-        return hashes;
+        return;
     hashes.append(hashOf(k));
     if (k.size() > 1) {
         for (qsizetype i = 0; i < k.size(); ++i)
             hashes.append(hashOf(QString(k).remove(i, 1)));
     }
+}
+
+void sortUnique(QList<qint64> &hashes)
+{
     std::sort(hashes.begin(), hashes.end());
     hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+}
+
+} // namespace
+
+QList<qint64> keyHashes(const QString &text)
+{
+    QList<qint64> hashes;
+    addKeyAndDrops(hashes, key(text));
+    // With щ kept as one letter too: a щ left out (баа for баща) is then one
+    // drop away, where шт would be two.
+    if (plain(text).contains(QChar(u'щ')))
+        addKeyAndDrops(hashes, key(text, KeyFolds(FoldDoubles)));
+    sortUnique(hashes);
+    return hashes;
+}
+
+QList<qint64> typedKeyHashes(const QString &typed)
+{
+    QList<qint64> hashes = keyHashes(typed);
+    // A letter typed twice may stand for two letters with one left out between
+    // them (маа for маса): the text's key with its doubled letters kept meets
+    // the word's key with that one dropped.
+    addKeyAndDrops(hashes, key(typed, KeyFolds(FoldSht)));
+    addKeyAndDrops(hashes, key(typed, KeyFolds(0)));
+    // A longer text may hold a letter too many besides another slip: its keys
+    // with two characters dropped meet a word's keys with one dropped.
+    const QString k = key(typed);
+    if (k.size() >= minTwoSlipKey && k.size() <= maxTwoSlipKey) {
+        for (qsizetype i = 0; i < k.size(); ++i) {
+            for (qsizetype j = i + 1; j < k.size(); ++j)
+                hashes.append(hashOf(QString(k).remove(j, 1).remove(i, 1)));
+        }
+    }
+    sortUnique(hashes);
     return hashes;
 }
 
@@ -208,20 +248,9 @@ QStringList suggest(const QString &text)
     if (typed.size() < 2 || typed.size() > maxTextLength || (script != Script::Latin && script != Script::Cyrillic)
         || typed.contains(QLatin1Char(' ')))
         return {};
-    QList<qint64> hashes = keyHashes(typed);
+    const QList<qint64> hashes = typedKeyHashes(typed);
     if (hashes.isEmpty())
         return {};
-    // A longer text may hold a letter too many besides another slip: its keys
-    // with two characters dropped meet a word's keys with one dropped.
-    const QString k = key(typed);
-    if (k.size() >= minTwoSlipKey && k.size() <= maxTwoSlipKey) {
-        for (qsizetype i = 0; i < k.size(); ++i) {
-            for (qsizetype j = i + 1; j < k.size(); ++j)
-                hashes.append(hashOf(QString(k).remove(j, 1).remove(i, 1)));
-        }
-        std::sort(hashes.begin(), hashes.end());
-        hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    }
     DictionaryStore::Statement stmt = DictionaryStore::prepareSpelling(hashes);
     struct Candidate {
         QString word;

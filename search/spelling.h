@@ -22,10 +22,18 @@ inline constexpr int maxSuggestions = 8;
 // Whether a head word gets keys: one word of letters (an inner hyphen or
 // apostrophe allowed), two to 24 characters, all in one script.
 bool indexable(const QString &word);
-QString key(const QString &text);
-// The key's hash and those of every key with one character dropped, sorted,
-// without repeats.
+// What the key folds: a doubled letter to one, щ to шт.
+enum KeyFold { FoldDoubles = 1, FoldSht = 2 };
+using KeyFolds = int;
+QString key(const QString &text, KeyFolds folds = FoldDoubles | FoldSht);
+// The hashes a head word is indexed by: its key's and those of every key with
+// one character dropped (for a word with щ, also of the key that keeps it),
+// sorted, without repeats.
 QList<qint64> keyHashes(const QString &text);
+// The hashes a typed text looks up: its own, those of its key with its doubled
+// letters and щ kept, and for a longer text of its key with two characters
+// dropped.
+QList<qint64> typedKeyHashes(const QString &typed);
 
 // How far apart a typed text and a word are: 1 for a missing, extra or wrong
 // letter, less for the usual slips (a neighbouring key, a doubled letter, two

@@ -75,7 +75,7 @@ void TestSpelling::keys_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("sameKey");
-    QTest::addColumn<bool>("meet"); // a key of one is a key of the other
+    QTest::addColumn<bool>("meet"); // a key typed a looks up is a key word b is indexed by
     QTest::newRow("щ and шт are one") << "къшта" << "къща" << true << true;
     QTest::newRow("ъ and а are one") << "кашта" << "къща" << true << true;
     QTest::newRow("doubled letters count once") << "occured" << "occurred" << true << true;
@@ -84,6 +84,10 @@ void TestSpelling::keys_data()
     QTest::newRow("a wrong letter meets") << "seperate" << "separate" << false << true;
     QTest::newRow("an extra letter meets") << "catt" << "cart" << false << true;
     QTest::newRow("two slips apart do not") << "dgo" << "cat" << false << false;
+    QTest::newRow("a doubled letter for a missing one") << "маа" << "маса" << false << true;
+    QTest::newRow("щ left out") << "баа" << "баща" << false << true;
+    QTest::newRow("a letter too many and a wrong one") << "perximiter" << "perimeter" << false << true;
+    QTest::newRow("a letter missing and a wrong one do not") << "parimter" << "perimeter" << false << false;
 }
 
 void TestSpelling::keys()
@@ -93,7 +97,7 @@ void TestSpelling::keys()
     QFETCH(bool, sameKey);
     QFETCH(bool, meet);
     QCOMPARE(Spelling::key(a) == Spelling::key(b), sameKey);
-    const QList<qint64> ka = Spelling::keyHashes(a);
+    const QList<qint64> ka = Spelling::typedKeyHashes(a);
     const QList<qint64> kb = Spelling::keyHashes(b);
     QVERIFY(std::is_sorted(ka.cbegin(), ka.cend()));
     bool common = false;
