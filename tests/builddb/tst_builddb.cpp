@@ -953,6 +953,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
     QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
     QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs split";
+    QTest::newRow("parts of speech") << "parts of speech against WordNet's counts" << "0 entries here, 0 in the English Dictionary";
     QTest::newRow("meanings indexed") << "entries searched in the meanings, but for the Bulgarian Dictionary's" << "(100%)";
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -94,6 +95,7 @@ struct ContentCounts {
     long long gcideOpenings = 0;       // the reviewed opening senses found and put first
     long long gcideOpeningsListed = 0; // ... of those listed
     QStringList gcideOpeningsMissed;   // the words whose listed sense was not found
+    QSet<QString> gcideOpened;         // the words whose listed sense opens them
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
     long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
     long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so

@@ -414,9 +414,10 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
     collection.counts.gcideOpeningsListed = qint64(openings.size());
     for (const auto &[word, opening] : openings) {
         const auto it = collection.articles(5).find(word);
-        if (it != collection.articles(5).end() && openWith(collection.article(5, word), opening.first, opening.second))
+        if (it != collection.articles(5).end() && openWith(collection.article(5, word), opening.first, opening.second)) {
             ++collection.counts.gcideOpenings;
-        else
+            collection.counts.gcideOpened.insert(word);
+        } else
             collection.counts.gcideOpeningsMissed.append(word);
     }
     collection.stats.push_back(stats);

@@ -214,16 +214,27 @@ ReportBlock englishBulgarian(const Collection &collection, const DatabaseReport 
         against += againstTheCounts(article, [&](int p) { return collection.wordNetSenses.count(word, p); }) ? 1 : 0;
     }
     long long againstEnglish = 0;
-    for (const auto &[word, article] : collection.articles(5))
-        againstEnglish += againstTheCounts(article, [&](int p) {
+    QStringList againstEnglishWords;
+    for (const auto &[word, article] : collection.articles(5)) {
+        // A reviewed opening (will, might: the modal before the noun) leads on purpose.
+        if (collection.counts.gcideOpened.contains(word))
+            continue;
+        const bool out = againstTheCounts(article, [&](int p) {
             const auto it = collection.headWordCounts.find({word, p});
             return it == collection.headWordCounts.end() ? 0LL : it->second;
-        }) ? 1 : 0;
+        });
+        againstEnglish += out ? 1 : 0;
+        if (out && againstEnglishWords.size() < 10)
+            againstEnglishWords.append(word);
+    }
     block.lines.append({QStringLiteral("entries that repeat a translation"),
                         QStringLiteral("%1 (%2 repeats merged)").arg(number(repeating), number(collection.counts.repeatedTranslations)),
                         QStringLiteral("0")});
     block.lines.append({QStringLiteral("parts of speech against WordNet's counts"),
-                        QStringLiteral("%1 entries here, %2 in the English Dictionary").arg(number(against), number(againstEnglish)),
+                        QStringLiteral("%1 entries here, %2 in the English Dictionary%3; those a reviewed sense opens apart")
+                            .arg(number(against), number(againstEnglish),
+                                 againstEnglishWords.isEmpty() ? QString()
+                                                               : QStringLiteral(" (%1)").arg(againstEnglishWords.join(QStringLiteral(", ")))),
                         QStringLiteral("0")});
     return block;
 }
