@@ -24,7 +24,8 @@ bool hasCyrillic(const QString &text)
 
 QList<SearchHit> searchAsTyped(const QString &text, int &rowCount, int mode)
 {
-    QList<SearchHit> hits = searchWords(text, rowCount, mode);
+    QList<int> ownScores;
+    QList<SearchHit> hits = searchMatching(buildMatchExpression(text), {text}, rowCount, mode, &ownScores);
     if (hits.size() >= listRoom)
         return hits;
     // Bulgarian words are in every mode but English only; English words in
@@ -40,31 +41,25 @@ QList<SearchHit> searchAsTyped(const QString &text, int &rowCount, int mode)
     for (const QString &reading : readings)
         phrases.append(QString::fromUtf8(buildMatchExpression(reading)));
     int more = 0;
+    QList<int> otherScores;
     const QList<SearchHit> other =
-        searchMatching(phrases.join(QStringLiteral(" OR ")).toUtf8(), readings, more, mode);
+        searchMatching(phrases.join(QStringLiteral(" OR ")).toUtf8(), readings, more, mode, &otherScores);
     // Both lists are in the order of their scores; they are merged by them, the
     // text's own hits first where they tie. So a word that another reading spells
     // out in full (kniga: книга) comes before the longer words that merely begin
     // with the text, and the text's own exact word stays first.
-    const auto bestScore = [&readings](const SearchHit &hit) {
-        int best = 0;
-        for (const QString &reading : readings)
-            best = std::max(best, hitScore(reading, hit.word));
-        return best;
-    };
     QSet<QString> shown;
     for (const SearchHit &hit : hits)
         shown.insert(entryOfLink(hit.link).toString());
     QList<SearchHit> merged;
     merged.reserve(listRoom);
     qsizetype own = 0;
-    for (const SearchHit &hit : other) {
-        if (shown.contains(entryOfLink(hit.link).toString()))
+    for (qsizetype i = 0; i < other.size(); ++i) {
+        if (shown.contains(entryOfLink(other.at(i).link).toString()))
             continue;
-        const int score = bestScore(hit);
-        while (own < hits.size() && hitScore(text, hits.at(own).word) >= score)
+        while (own < hits.size() && ownScores.at(own) >= otherScores.at(i))
             merged.append(hits.at(own++));
-        merged.append(hit);
+        merged.append(other.at(i));
     }
     while (own < hits.size())
         merged.append(hits.at(own++));

@@ -101,15 +101,18 @@ QList<ScoredHit> readHits(DictionaryStore::Statement &stmt, Score score)
 
 // The hits in their order, each entry once: a form with a row of its own
 // shows its base word's entries again, right after them.
-QList<SearchHit> distinctHits(QList<ScoredHit> &&scored)
+QList<SearchHit> distinctHits(QList<ScoredHit> &&scored, QList<int> *scores = nullptr)
 {
     QList<SearchHit> hits;
     hits.reserve(scored.size());
     QHash<qint32, bool> seen;
     seen.reserve(scored.size());
     for (ScoredHit &s : scored) {
-        if (!std::exchange(seen[s.entry], true))
+        if (!std::exchange(seen[s.entry], true)) {
             hits.append(std::move(s.hit));
+            if (scores)
+                scores->append(s.score);
+        }
     }
     return hits;
 }
@@ -123,14 +126,20 @@ QByteArray buildMatchExpression(const QString &text)
     return (QLatin1Char('"') + phrase + QLatin1String("\"*")).toUtf8();
 }
 
-int hitScore(const QString &query, const QString &written)
+int hitScore(const QString &typed, const QString &written)
 {
-    // A head word written with its stress mark (и́мам) fits as its letters do.
-    QString word = written;
-    if (word.contains(QChar(0x0301)) || word.contains(QChar(0x0300))) {
-        word.remove(QChar(0x0301));
-        word.remove(QChar(0x0300));
-    }
+    // A head word written with its stress mark (и́мам) fits as its letters do,
+    // and so does a text typed or pasted with one.
+    const auto unstressed = [](const QString &text) {
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() - 0x300u <= 1u; }))
+            return text;
+        QString plain = text;
+        plain.remove(QChar(0x0301));
+        plain.remove(QChar(0x0300));
+        return plain;
+    };
+    const QString query = unstressed(typed);
+    const QString word = unstressed(written);
     const qsizetype shorter = std::min(query.size(), word.size());
     qsizetype p = 0;
     while (p < shorter && query.at(p) == word.at(p))
@@ -141,6 +150,9 @@ int hitScore(const QString &query, const QString &written)
         if (extra < 50)
             score += int(50 - extra);
     }
+    // Typed with its stress mark, the word of that stress leads its homographs.
+    if (query.size() != typed.size() && typed == written)
+        ++score;
     return score;
 }
 
@@ -155,7 +167,8 @@ QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode)
     return searchMatching(buildMatchExpression(text), {text}, rowCount, mode);
 }
 
-QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode)
+QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode,
+                                QList<int> *scores)
 {
     rowCount = 0;
     // An interrupted statement ends like a stepping error: the hits read so far stay.
@@ -171,7 +184,7 @@ QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &text
     });
     std::stable_sort(scored.begin(), scored.end(),
                      [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });
-    QList<SearchHit> hits = distinctHits(std::move(scored));
+    QList<SearchHit> hits = distinctHits(std::move(scored), scores);
     rowCount = int(hits.size());
     return hits;
 }

@@ -27,8 +27,9 @@ QString shapePreview(const QString &meaningText);
 // (0 to 100).
 QList<SearchHit> searchWords(const QString &text, int &rowCount, int mode);
 // The same for a MATCH expression of its own; a hit scores as against the
-// text of texts that it fits best.
-QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode);
+// text of texts that it fits best. scores, when given, gets each hit's score.
+QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &texts, int &rowCount, int mode,
+                                QList<int> *scores = nullptr);
 
 // The entries whose meaning holds every word of the text, best first (FTS5's
 // bm25), then those that hold some of them; ignoring case, accents, stress
