@@ -141,6 +141,12 @@ void WordTools::buildMenus(QMenuBar *menuBar, QMenu *viewMenu)
     QMenu *menu = menuBar->addMenu(tr("&Word"));
     speakWord = menu->addAction(tr("&Hear the Word"), this, &WordTools::speak);
     speakWord->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    // Beside a British reading ("/wɔk/ US, /wɔːk/ UK"), the British voice too.
+    speakBritish = menu->addAction(tr("Hear the &British Reading"), this, [this] {
+        if (onPage && player->isAvailable() && hasBritishReading())
+            player->say(shownEntry.headWord, QStringLiteral("en-gb"));
+    });
+    speakBritish->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     favouriteToggle = menu->addAction(tr("&Favourite"), this, &WordTools::toggleFavourite);
     favouriteToggle->setCheckable(true);
     favouriteToggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
@@ -150,7 +156,7 @@ void WordTools::buildMenus(QMenuBar *menuBar, QMenu *viewMenu)
     QAction *favourites =
         menu->addAction(tr("F&avourites\u2026"), this, [this] { showList(UserStore::List::Favourites); });
     favourites->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
-    for (QAction *action : {speakWord, favouriteToggle})
+    for (QAction *action : {speakWord, speakBritish, favouriteToggle})
         action->setEnabled(false);
 
     viewMenu->addSeparator();
@@ -188,6 +194,7 @@ void WordTools::pageLeft()
     star->hide();
     speaker->hide();
     speakWord->setEnabled(false);
+    speakBritish->setEnabled(false);
     favouriteToggle->setEnabled(false);
     favouriteToggle->setChecked(false);
 }
@@ -231,6 +238,12 @@ void WordTools::updateSpeaker()
     // A disabled button still shows its tooltip: it says why.
     speaker->setToolTip(can ? tr("Hear the word (Ctrl+K)") : player->unavailableReason());
     speakWord->setEnabled(can && onPage);
+    speakBritish->setEnabled(can && onPage && hasBritishReading());
+}
+
+bool WordTools::hasBritishReading() const
+{
+    return shownEntry.transcription.endsWith(QLatin1String(" UK"));
 }
 
 void WordTools::toggleFavourite()

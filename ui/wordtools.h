@@ -64,6 +64,7 @@ public:
     UserListView *showList(UserStore::List list);
     void toggleFavourite();
     void speak();
+    bool hasBritishReading() const;
 
 signals:
     void openRequested(const QString &link);
@@ -86,6 +87,7 @@ private:
     QToolButton *speaker;
     QAction *favouriteToggle = nullptr;
     QAction *speakWord = nullptr;
+    QAction *speakBritish = nullptr;
     QPointer<UserListView> openList;
     QString shownLink;
     WordPage::Entry shownEntry;
