@@ -90,7 +90,10 @@ bool synthesize(const QString &text, const QString &voice, const Sink &sink, QSt
     if (!startLocked(error))
         return false;
     const QByteArray voiceName = voice.toLatin1();
-    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK) {
+    // en-us and bg are voice names; en-gb is only a language, of the voice "en".
+    espeak_VOICE byLanguage{};
+    byLanguage.languages = voiceName.constData();
+    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK && espeak_SetVoiceByProperties(&byLanguage) != EE_OK) {
         if (error)
             *error = QStringLiteral("eSpeak NG has no voice '%1'").arg(voice);
         return false;

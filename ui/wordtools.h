@@ -55,6 +55,7 @@ public:
     QToolButton *speakerButton() const { return speaker; }
     QAction *favouriteAction() const { return favouriteToggle; }
     QAction *speakAction() const { return speakWord; }
+    QAction *speakBritishAction() const { return speakBritish; }
     int zoom() const { return zoomPercent; }
     void setZoom(int percent);
     void zoomIn();

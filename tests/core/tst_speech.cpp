@@ -11,6 +11,8 @@ private slots:
     void voices_data();
     void voices();
     void samplesComeInPiecesAndStop();
+    void everyVoiceSpeaks_data();
+    void everyVoiceSpeaks();
     void unknownVoice();
 };
 
@@ -56,6 +58,30 @@ void TestSpeech::samplesComeInPiecesAndStop()
         return ++stoppedAfter < 2;
     }));
     QCOMPARE(stoppedAfter, 2);
+}
+
+// Every voice the window asks for speaks: en-gb is a language of the voice
+// "en", not a voice name of its own.
+void TestSpeech::everyVoiceSpeaks_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("voice");
+    QTest::newRow("American") << "walk" << "en-us";
+    QTest::newRow("British") << "walk" << "en-gb";
+    QTest::newRow("Bulgarian") << "котка" << "bg";
+}
+
+void TestSpeech::everyVoiceSpeaks()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, voice);
+    QString error;
+    qint64 total = 0;
+    QVERIFY2(Speech::synthesize(word, voice, [&](const qint16 *, int count) {
+        total += count;
+        return true;
+    }, &error), qPrintable(error));
+    QVERIFY(total > 22050 / 10);
 }
 
 void TestSpeech::unknownVoice()

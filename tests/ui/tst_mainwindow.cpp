@@ -353,7 +353,8 @@ void TestMainWindow::menus()
     QCOMPARE(entries(viewMenu, 2), (QStringList{QStringLiteral("-"), QStringLiteral("Zoom &In=Ctrl++"),
                                                QStringLiteral("Zoom &Out=Ctrl+-"), QStringLiteral("&Actual Size=Ctrl+0")}));
     QCOMPARE(entries(window->menuBar()->actions().at(2)->menu(), 0),
-             (QStringList{QStringLiteral("&Hear the Word=Ctrl+K"), QStringLiteral("&Favourite=Ctrl+D"),
+             (QStringList{QStringLiteral("&Hear the Word=Ctrl+K"), QStringLiteral("Hear the &British Reading=Ctrl+Shift+K"),
+                          QStringLiteral("&Favourite=Ctrl+D"),
                           QStringLiteral("-"), QStringLiteral("Hi&story\u2026=Ctrl+H"),
                           QStringLiteral("F&avourites\u2026=Ctrl+Shift+D")}));
     QStringList themes;

@@ -4,6 +4,7 @@
 
 #include "app/mainwindowinstance.h"
 #include "links/links.h"
+#include "store/dictionarystore.h"
 #include "store/userstore.h"
 #include "ui/dictbrowser.h"
 #include "ui/historyview.h"
@@ -85,6 +86,7 @@ private slots:
     void zoomWheelAndSetting();
     void speakerWithoutAudio();
     void speakerSaysTheWord();
+    void britishReading();
     void popupShowsTheBestHit();
     void popupStaysOnTheScreen();
 
@@ -340,6 +342,34 @@ void TestWordTools::speakerSaysTheWord()
     QVERIFY(started.wait(5000));
     // Beside the transcription: below the star, on the line under it.
     QVERIFY(tools->speakerButton()->y() > tools->starButton()->y());
+}
+
+// Beside a British reading, the British voice says the word too; without
+// one the entry is off.
+void TestWordTools::britishReading()
+{
+    qputenv("LEXMERE_AUDIO_DEVICE", "null");
+    Fixture::Data data = UiTest::data();
+    for (Fixture::Word &word : data.words) {
+        if (word.word == QLatin1String("cat"))
+            word.transcription = QStringLiteral("/kæt/ US, /kat/ UK");
+    }
+    auto british = std::make_unique<FixtureDatabase>(data);
+    QVERIFY2(british->isOpen(), qPrintable(british->error()));
+    newWindow();
+    WordTools *tools = window->wordTools();
+    QTRY_VERIFY(tools->speech()->isAvailable());
+    QCOMPARE(tools->speakBritishAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+    QVERIFY(window->openEntry(link(UiTest::Lexicon, 5)));
+    QVERIFY(!tools->speakBritishAction()->isEnabled());
+    QVERIFY(window->openEntry(link(Fixture::Cat, 5)));
+    QVERIFY(tools->speakBritishAction()->isEnabled());
+    QSignalSpy started(tools->speech(), &SpeechPlayer::started);
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(started.wait(5000));
+    window.reset();
+    british.reset();
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(database->path()).constData()));
 }
 
 void TestWordTools::popupShowsTheBestHit()
