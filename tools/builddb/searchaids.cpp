@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -128,14 +127,10 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
             prepare(db, "INSERT INTO meanings_fts(rowid, meaning) VALUES(?1, ?2)", error);
         if (!meanings || !insert)
             return false;
-        std::vector<unsigned char> text;
         while (meanings.step()) {
-            const auto *blob = static_cast<const unsigned char *>(sqlite3_column_blob(meanings.get(), 2));
-            const int n = sqlite3_column_bytes(meanings.get(), 2);
-            text.assign(size_t(n) + 1, 0);
-            if (blob && n > 0)
-                DictionaryStore::decodeMeaningBlob(blob, n, text.data(), sqlite3_column_int(meanings.get(), 1));
-            QString plain = whatItMeans(QString::fromUtf8(reinterpret_cast<const char *>(text.data())));
+            // The text as the page and the preview read it.
+            QString plain = whatItMeans(DictionaryStore::columnMeaning(meanings.get(), 2, sqlite3_column_int(meanings.get(), 1),
+                                                                       DictionaryStore::MeaningExtent::UpToFirstZero));
             plain.removeIf([](QChar c) { return c.isMark(); });
             const QByteArray utf8 = plain.toUtf8();
             sqlite3_bind_int(insert.get(), 1, sqlite3_column_int(meanings.get(), 0));
