@@ -215,9 +215,8 @@ void checkSearch(const QString &text, int mode, QSet<QString> &opened)
     int lastScore = INT_MAX;
     for (const SearchHit &hit : hits) {
         FUZZ_CHECK(hit.preview.size() <= 163, hit.preview);
-        FUZZ_CHECK(!hit.preview.contains(QLatin1Char('\n')) && !hit.preview.contains(QLatin1Char('\r'))
-                       && !hit.preview.contains(QLatin1Char(',')),
-                   hit.preview);
+        // One line: the line breaks are flattened, the punctuation kept.
+        FUZZ_CHECK(!hit.preview.contains(QLatin1Char('\n')) && !hit.preview.contains(QLatin1Char('\r')), hit.preview);
         const int score = hitScore(text, hit.word);
         FUZZ_CHECK(score <= lastScore, text);
         lastScore = score;
