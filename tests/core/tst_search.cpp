@@ -120,6 +120,10 @@ void TestSearch::score_data()
     QTest::newRow("cyrillic") << QStringLiteral("кот") << QStringLiteral("котка") << 51;
     QTest::newRow("cyrillic capital") << QStringLiteral("кот") << QStringLiteral("Котка") << 0;
     QTest::newRow("stress mark in the head word") << QStringLiteral("имам") << QStringLiteral("и\u0301мам") << 54;
+    // Typed with a stress mark, the homograph of that stress scores one more.
+    QTest::newRow("stress typed, same stress") << QStringLiteral("кола\u0301") << QStringLiteral("кола\u0301") << 55;
+    QTest::newRow("stress typed, other stress") << QStringLiteral("кола\u0301") << QStringLiteral("ко\u0301ла") << 54;
+    QTest::newRow("stress typed, plain head word") << QStringLiteral("кола\u0301") << QStringLiteral("кола") << 54;
     // Code units, not characters: the supplementary character counts twice.
     QTest::newRow("surrogate pair") << QStringLiteral("\U0001D400") << QStringLiteral("\U0001D400b") << 51;
     QTest::newRow("half a surrogate pair")
