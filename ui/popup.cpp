@@ -2,7 +2,9 @@
 
 #include "links/links.h"
 #include "page/wordpage.h"
+#include "search/alternatives.h"
 #include "search/search.h"
+#include "search/spelling.h"
 #include "store/dictionarystore.h"
 #include "ui/dictbrowser.h"
 
@@ -34,21 +36,41 @@ WordPopup::WordPopup(bool dark, const QString &accent, QWidget *parent)
     resize(popupWidth, popupHeight);
     view->viewport()->installEventFilter(this);
     view->installEventFilter(this);
-    // Another dictionary's icon shows that page here; a web link is not followed.
-    connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { showEntry(url.toString()); });
+    // Another dictionary's icon shows that page here, and a suggestion its best
+    // hit; a web link is not followed.
+    connect(view, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        const QString link = url.toString();
+        if (link.startsWith(QLatin1String(Links::searchPrefix)))
+            lookUp(link.mid(qsizetype(qstrlen(Links::searchPrefix))));
+        else
+            showEntry(link);
+    });
 }
 
 bool WordPopup::lookUp(const QString &text)
 {
     int rowCount = 0;
-    const QList<SearchHit> hits = text.isEmpty() ? QList<SearchHit>()
-                                                 : searchWords(text.toLower(), rowCount, int(SearchMode::All));
+    // As the window searches: text in Latin letters or on the wrong layout finds
+    // its word too, and a misspelt one offers the words it may be.
+    const QString query = text.toLower();
+    const QList<SearchHit> hits = text.isEmpty() ? QList<SearchHit>() : searchAsTyped(query, rowCount, int(SearchMode::All));
     if (!hits.isEmpty() && showEntry(hits.first().link))
         return true;
     shownLink.clear();
     setWindowTitle(text);
-    view->showHtml(QStringLiteral("<p class=\"meaning\">%1</p>")
-                       .arg(tr("Nothing found for \u201c%1\u201d").arg(text.toHtmlEscaped())));
+    QString html = QStringLiteral("<p class=\"meaning\">%1</p>")
+                       .arg(tr("Nothing found for \u201c%1\u201d").arg(text.toHtmlEscaped()));
+    const QStringList suggestions = text.isEmpty() ? QStringList() : Spelling::suggest(query);
+    if (!suggestions.isEmpty()) {
+        QStringList links;
+        for (const QString &word : suggestions) {
+            links.append(QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(QString::fromLatin1(QUrl(QLatin1String(Links::searchPrefix) + word).toEncoded()).toHtmlEscaped(),
+                                  word.toHtmlEscaped()));
+        }
+        html += QStringLiteral("<p class=\"meaning\">%1 %2</p>").arg(tr("Did you mean"), links.join(QStringLiteral(", ")));
+    }
+    view->showHtml(html);
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,6 +89,7 @@ private slots:
     void speakerSaysTheWord();
     void britishReading();
     void popupShowsTheBestHit();
+    void popupReadsAndSuggestsAsTheWindow();
     void popupStaysOnTheScreen();
 
 private:
@@ -408,6 +410,36 @@ void TestWordTools::popupShowsTheBestHit()
     QVERIFY(QTest::qWaitForWindowExposed(third));
     QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
     QTRY_VERIFY(thirdGone.isNull());
+}
+
+// Selected text is looked up as typed text is: in Latin letters it finds its
+// Bulgarian word, and misspelt it offers links to the words it may be.
+void TestWordTools::popupReadsAndSuggestsAsTheWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content-all.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, UiTest::data(), &error) && Fixture::addSearchAids(path, &error), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+
+    WordPopup latin(false, QStringLiteral("Azure"));
+    QVERIFY(latin.lookUp(QStringLiteral("kotka")));
+    QCOMPARE(latin.windowTitle(), QStringLiteral("котка"));
+
+    WordPopup misspelt(false, QStringLiteral("Azure"));
+    QVERIFY(!misspelt.lookUp(QStringLiteral("cta")));
+    const QString html = misspelt.browser()->toHtml();
+    QVERIFY2(html.contains(QStringLiteral("Did you mean")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("href=\"lexmere://search?id=cat\"")), qPrintable(html));
+    emit misspelt.browser()->anchorClicked(QUrl(QStringLiteral("lexmere://search?id=cat")));
+    QCOMPARE(misspelt.windowTitle(), QStringLiteral("cat"));
+    QVERIFY(misspelt.link().startsWith(QLatin1String(Links::wordPrefix)));
+
+    // Without the search aids, a misspelt word finds nothing and offers nothing.
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(database->path()).constData()));
+    WordPopup plain(false, QStringLiteral("Azure"));
+    QVERIFY(!plain.lookUp(QStringLiteral("cta")));
+    QVERIFY(!plain.browser()->toHtml().contains(QStringLiteral("Did you mean")));
 }
 
 void TestWordTools::popupStaysOnTheScreen()
