@@ -9,10 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-15}
+source tools/deps.sh
+lexmere_install_deps xvfb dbus xdotool python3
 cmake --build "$build" --target database lexmere >/dev/null
-for tool in xvfb-run dbus-run-session xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "popupbench: $tool is missing" >&2; exit 2; }
-done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
