@@ -48,14 +48,16 @@ QList<SearchHit> searchAsTyped(const QString &text, int &rowCount, int mode)
     // text's own hits first where they tie. So a word that another reading spells
     // out in full (kniga: книга) comes before the longer words that merely begin
     // with the text, and the text's own exact word stays first.
-    QSet<QString> shown;
+    // Views into the hits' own links: nothing is copied on the keystroke path.
+    QSet<QStringView> shown;
+    shown.reserve(hits.size());
     for (const SearchHit &hit : hits)
-        shown.insert(entryOfLink(hit.link).toString());
+        shown.insert(entryOfLink(hit.link));
     QList<SearchHit> merged;
     merged.reserve(listRoom);
     qsizetype own = 0;
     for (qsizetype i = 0; i < other.size(); ++i) {
-        if (shown.contains(entryOfLink(other.at(i).link).toString()))
+        if (shown.contains(entryOfLink(other.at(i).link)))
             continue;
         while (own < hits.size() && ownScores.at(own) >= otherScores.at(i))
             merged.append(hits.at(own++));

@@ -59,14 +59,6 @@ Run lookup(const QStringList &arguments, const QString &lexmereDb = QString())
 const QString catchLine =
     QStringLiteral("English Dictionary\tcatch\tv. 1. take hold of, seize\tlexmere://word?id=300000023\n");
 
-QString lines(const QStringList &rows)
-{
-    QString text;
-    for (const QString &row : rows)
-        text += row + QLatin1Char('\n');
-    return text;
-}
-
 QStringList catHits(bool bulgarian)
 {
     const QString catBg = QStringLiteral("English / Bulgarian\t%1\tn. 1. котка 2. (зоол.) животно от семейство Felidae\t"
