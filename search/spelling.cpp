@@ -23,10 +23,10 @@ constexpr double missingCost = 0.8;    // a letter left out, more usual than one
 constexpr double maxDistance = 2.0;
 constexpr double maxShortDistance = 1.0;
 constexpr int shortWord = 4;
-// Keys of these lengths are also tried with two characters dropped (at most
-// 66 pairs, so that the statement stays small).
+// Keys of these lengths are also tried with two slips: for 16 characters, 120
+// with two dropped and 255 swapped, which three statements read in about 1 ms.
 constexpr int minTwoSlipKey = 5;
-constexpr int maxTwoSlipKey = 12;
+constexpr int maxTwoSlipKey = 16;
 // How much a common word may make up for its distance: the weight runs from 0
 // to about 20, so the commonest words gain up to 1.0.
 constexpr double weightGain = 0.05;
@@ -183,13 +183,21 @@ QList<qint64> typedKeyHashes(const QString &typed)
     // the word's key with that one dropped.
     addKeyAndDrops(hashes, key(typed, KeyFolds(FoldSht)));
     addKeyAndDrops(hashes, key(typed, KeyFolds(0)));
-    // A longer text may hold a letter too many besides another slip: its keys
-    // with two characters dropped meet a word's keys with one dropped.
+    // A longer text may hold two slips. Its keys with two characters dropped
+    // meet a word's keys with one dropped: a letter too many besides another
+    // slip. Its keys with two neighbours swapped, and those with a character
+    // dropped, meet a word's own keys: two letters the wrong way round besides
+    // another slip (lanauge: language).
     const QString k = key(typed);
     if (k.size() >= minTwoSlipKey && k.size() <= maxTwoSlipKey) {
         for (qsizetype i = 0; i < k.size(); ++i) {
             for (qsizetype j = i + 1; j < k.size(); ++j)
                 hashes.append(hashOf(QString(k).remove(j, 1).remove(i, 1)));
+            if (i + 1 < k.size() && k.at(i) != k.at(i + 1)) {
+                QString swapped = k;
+                std::swap(swapped[i], swapped[i + 1]);
+                addKeyAndDrops(hashes, swapped);
+            }
         }
     }
     sortUnique(hashes);
@@ -249,9 +257,6 @@ QStringList suggest(const QString &text)
         || typed.contains(QLatin1Char(' ')))
         return {};
     const QList<qint64> hashes = typedKeyHashes(typed);
-    if (hashes.isEmpty())
-        return {};
-    DictionaryStore::Statement stmt = DictionaryStore::prepareSpelling(hashes);
     struct Candidate {
         QString word;
         double score;
@@ -259,16 +264,20 @@ QStringList suggest(const QString &text)
     std::vector<Candidate> candidates;
     QSet<QString> seen;
     const double limit = typed.size() <= shortWord ? maxShortDistance : maxDistance;
-    while (stmt.step()) {
-        const QString word = DictionaryStore::columnText(stmt.get(), 0, DictionaryStore::headWordLength);
-        const int weight = sqlite3_column_int(stmt.get(), 1);
-        if (word.isEmpty() || seen.contains(word) || scriptOf(word) != script)
-            continue;
-        seen.insert(word);
-        const double d = distance(typed, word);
-        if (d == 0 || d > limit)
-            continue;
-        candidates.push_back({word, d - weightGain * std::clamp(weight, 0, 20)});
+    for (qsizetype from = 0; from < hashes.size(); from += DictionaryStore::spellingKeysPerStatement) {
+        DictionaryStore::Statement stmt =
+            DictionaryStore::prepareSpelling(hashes.mid(from, DictionaryStore::spellingKeysPerStatement));
+        while (stmt.step()) {
+            const QString word = DictionaryStore::columnText(stmt.get(), 0, DictionaryStore::headWordLength);
+            const int weight = sqlite3_column_int(stmt.get(), 1);
+            if (word.isEmpty() || seen.contains(word) || scriptOf(word) != script)
+                continue;
+            seen.insert(word);
+            const double d = distance(typed, word);
+            if (d == 0 || d > limit)
+                continue;
+            candidates.push_back({word, d - weightGain * std::clamp(weight, 0, 20)});
+        }
     }
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &x, const Candidate &y) {
         return x.score < y.score || (x.score == y.score && x.word < y.word);

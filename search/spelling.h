@@ -31,8 +31,9 @@ QString key(const QString &text, KeyFolds folds = FoldDoubles | FoldSht);
 // sorted, without repeats.
 QList<qint64> keyHashes(const QString &text);
 // The hashes a typed text looks up: its own, those of its key with its doubled
-// letters and щ kept, and for a longer text of its key with two characters
-// dropped.
+// letters and щ kept, and for a longer text those of two slips: its key with
+// two characters dropped, or with two neighbours swapped and one dropped or
+// none.
 QList<qint64> typedKeyHashes(const QString &typed);
 
 // How far apart a typed text and a word are: 1 for a missing, extra or wrong

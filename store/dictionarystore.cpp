@@ -261,7 +261,7 @@ bool hasSpelling()
 
 Statement prepareSpelling(const QList<qint64> &keyHashes)
 {
-    if (!hasSpelling() || keyHashes.isEmpty())
+    if (!hasSpelling() || keyHashes.isEmpty() || keyHashes.size() > spellingKeysPerStatement)
         return {};
     // Numbers of our own making, so they are written into the statement.
     QStringList keys;

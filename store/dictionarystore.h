@@ -36,7 +36,10 @@ Statement prepareAllLinks(qint32 wordId, qint32 baseWordId);
 // say false and prepare nothing.
 // spelling(key, word_id, weight): see search/spelling.h.
 bool hasSpelling();
-// Columns: the word, the weight; for every row whose key is among the hashes.
+// Columns: the word, the weight; for every row whose key is among the hashes,
+// at most spellingKeysPerStatement of them (the connection's limit on the size
+// of a statement allows about 200).
+inline constexpr int spellingKeysPerStatement = 128;
 Statement prepareSpelling(const QList<qint64> &keyHashes);
 // meanings_fts: the text of every meaning, by the link's row id.
 bool hasFullText();

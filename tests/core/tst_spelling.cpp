@@ -29,6 +29,8 @@ private slots:
     void latinReadings();
     void indexable_data();
     void indexable();
+    void suggestions_data();
+    void suggestions();
     void databaseWithoutAids();
     void readingsMergedByFit();
     void aidsThatAreNotTheBuilders_data();
@@ -88,6 +90,11 @@ void TestSpelling::keys_data()
     QTest::newRow("щ left out") << "баа" << "баща" << false << true;
     QTest::newRow("a letter too many and a wrong one") << "perximiter" << "perimeter" << false << true;
     QTest::newRow("a letter missing and a wrong one do not") << "parimter" << "perimeter" << false << false;
+    QTest::newRow("two letters swapped and one missing") << "lanauge" << "language" << false << true;
+    QTest::newRow("two pairs swapped") << "perfomrnace" << "performance" << false << true;
+    QTest::newRow("a wrong letter and one missing, met by a swap") << "bisnes" << "business" << false << true;
+    QTest::newRow("two letters too many in a long word") << "memeasurement" << "measurement" << false << true;
+    QTest::newRow("two slips in a short text do not") << "cta" << "cart" << false << false;
 }
 
 void TestSpelling::keys()
@@ -181,6 +188,43 @@ void TestSpelling::indexable()
     QFETCH(QString, word);
     QFETCH(bool, indexable);
     QCOMPARE(Spelling::indexable(word), indexable);
+}
+
+// Suggestions from a real spelling table, every word of the same weight, so
+// that the distance alone ranks them.
+void TestSpelling::suggestions_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("one slip; two are too many for a short text") << "cta" << QStringList{"cat"};
+    QTest::newRow("two swapped and one missing, before the nearer-looking")
+        << "lanauge" << QStringList{"language", "lanate", "manage"};
+    QTest::newRow("two pairs swapped") << "perfomrnace" << QStringList{"performance"};
+    // More keys than one statement takes.
+    QTest::newRow("two letters too many in a long word") << "memeasurement" << QStringList{"measurement"};
+    QTest::newRow("the longest text with two slips looked up, one slip") << "internationalyse" << QStringList{"internationalise"};
+    QTest::newRow("too far") << "lngge" << QStringList{};
+}
+
+void TestSpelling::suggestions()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, words);
+    Fixture::Data data = Fixture::standard();
+    qint32 id = 400;
+    for (const char *word : {"language", "lanate", "manage", "performance", "measurement", "internationalise"}) {
+        data.words.append({id, QString::fromLatin1(word), QVariant(), QVariant()});
+        data.entries.append({Fixture::linkRow(id, 5), id, 5, Fixture::linkRow(id, 5), "a word"});
+        ++id;
+    }
+    FixtureDatabase db(data);
+    QVERIFY2(db.isOpen(), qPrintable(db.error()));
+    DictionaryStore::closeDatabase();
+    QString error;
+    QVERIFY2(Fixture::addSearchAids(db.path(), &error), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(db.path()).constData()));
+    QVERIFY(Spelling::available());
+    QCOMPARE(Spelling::suggest(typed), words);
 }
 
 // The fixture has neither table: everything else works, and these give nothing.
