@@ -399,13 +399,37 @@ void TestBuildDb::initTestCase()
                                      "SFX A Y 8\nSFX A 0 а .\nSFX A 0 ата .\nSFX A 0 и .\nSFX A 0 ите .\n"
                                      "SFX A 0 ия .\nSFX A 0 ият .\nSFX A 0 о .\nSFX A 0 ото .\n\n"
                                      "SFX O Y 3\nSFX O е ето .\nSFX O е ия .\nSFX O е ията .\n\n"
+                                     "SFX G Y 5\nSFX G ъм мът ъм\nSFX G ъм ма ъм\nSFX G 0 а .\nSFX G ъм ми ъм\n"
+                                     "SFX G ъм мите ъм\n\n"
+                                     "SFX N Y 4\nSFX N 0 то .\nSFX N о а о\nSFX N о ата о\nSFX N о ате о\n\n"
+                                     "SFX V Y 7\nSFX V ям ядеш ям\nSFX V ям яде ям\nSFX V ям ядем ям\nSFX V ям ядете ям\n"
+                                     "SFX V ям ядат ям\nSFX V ям яж ям\nSFX V ям яжте ям\n\n"
+                                     "SFX W Y 13\nSFX W а еш а\nSFX W а е а\nSFX W а ем а\nSFX W а ете а\nSFX W а ат а\n"
+                                     "SFX W а иш а\nSFX W а и а\nSFX W а им а\nSFX W а ите а\n"
+                                     "SFX W а ящ а\nSFX W а яща а\nSFX W а ящо а\nSFX W а ещи а\n\n"
                                      "SFX U Y " + QByteArray::number(std::size(verbEndings)) + "\n" + verbRules));
     // баба and бабата are lemmas without affixes: бабата becomes a form of баба.
     // четения is a form of чета to hunspell, and of the verbal noun четене too: it is четене's.
-    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\nчетене/O\n";
+    // The spelling dictionary lists a participle's and a pronoun's forms one by
+    // one, each a lemma: the masculine definite взелия is взел's, not взела's
+    // (нейния неин's, умрелия умрял's), and умрели is a plural.
+    // шовинизъм keeps its ъ in one short form; буйство's plural takes -та; изям
+    // builds its present on -д; дера's participle has е before -и, and the word
+    // list gives it a second present (дериш).
+    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\nчетене/O\nшовинизъм/G\nбуйство/N\n"
+                        "изям/V\nдера/W\n";
+    const QByteArray oneByOne = "взел\nвзела\nвзелата\nвзели\nвзелите\nвзелия\nвзелият\nвзело\nвзелото\n"
+                                "неин\nнейна\nнейната\nнейни\nнейните\nнейния\nнейният\n"
+                                "умрял\nумрели\nумрелите\nумрелия\nумрелият\n"
+                                "пресен\nпресни\nпресните\nпресния\nпресният\n"
+                                "дорасъл\nдорасла\nдораслата\nдорасли\nдораслите\nдораслия\nдораслият\n";
+    lemmas += oneByOne;
     QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
                            "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n"
-                           "четене\nчетенето\nчетенията\n";
+                           "четене\nчетенето\nчетенията\nшовинизъм\nшовинизмът\nшовинизма\nшовинизъма\n"
+                           "шовинизми\nшовинизмите\nбуйство\nбуйството\nбуйства\nбуйствата\nбуйствате\n"
+                           "изям\nизядеш\nизяде\nизядем\nизядете\nизядат\nизяж\nизяжте\n"
+                           "дера\nдереш\nдере\nдерем\nдерете\nдерат\nдериш\nдери\nдерим\nдерите\nдерящ\nдеряща\nдерящо\nдерещи\n" + oneByOne;
     for (const char *ending : verbEndings)
         bulgarian += QByteArray("чет") + ending + "\n";
     for (const char *first : {"а", "е", "и", "о", "у"}) {
@@ -489,6 +513,10 @@ void TestBuildDb::firstHits_data()
     QTest::newRow("Bulgarian present form") << "четеш" << 2 << "чета" << 2 << "read";
     // A lemma of the spelling dictionary that is a definite form has no page of its own.
     QTest::newRow("lemma that is a form") << "бабата" << 2 << "баба" << 3 << "бабата";
+    // A masculine definite form leads to the masculine word's page, whichever lemma listed it.
+    QTest::newRow("participle's definite form") << "взелият" << 2 << "взел" << 3 << "взелият";
+    QTest::newRow("pronoun's definite form") << "нейния" << 2 << "неин" << 3 << "нейния";
+    QTest::newRow("definite form, я for е") << "умрелия" << 2 << "умрял" << 3 << "умрелия";
     QTest::newRow("prefix") << "кни" << 0 << "книга" << 2 << "book";
     QTest::newRow("multi-word head word") << "true c" << 0 << "true cat" << 5 << "feline mammal";
     // Both sort after the words with a translation; more than a hundred rows of
@@ -876,6 +904,32 @@ void TestBuildDb::formsGroupedByCategory_data()
     QTest::newRow("verbal noun") << "четене" << QStringList{"1. (ед. ч.) четене, четенето", "2. (мн. ч.) четения, четенията"};
     QTest::newRow("lemma that is a form")
         << "баба" << QStringList{"1. (ед. ч.) баба, бабата", "2. (мн. ч.) баби, бабите"};
+    // The masculine definite forms go to the masculine word, labelled there.
+    QTest::newRow("participle's feminine") << "взела" << QStringList{"1. (ед. ч.) взела, взелата", "2. (мн. ч.) взели, взелите"};
+    QTest::newRow("participle's masculine")
+        << "взел" << QStringList{"(м. р.) взел, взелият (пълен член), взелия (кратък член)"};
+    QTest::newRow("pronoun's feminine") << "нейна" << QStringList{"1. (ед. ч.) нейна, нейната", "2. (мн. ч.) нейни, нейните"};
+    QTest::newRow("pronoun's masculine, и for й") << "неин" << QStringList{"(м. р.) неин, нейният (пълен член), нейния (кратък член)"};
+    QTest::newRow("plural lemma") << "умрели" << QStringList{"(мн. ч.) умрели, умрелите"};
+    QTest::newRow("masculine, я for е") << "умрял" << QStringList{"(м. р.) умрял, умрелият (пълен член), умрелия (кратък член)"};
+    QTest::newRow("masculine with е") << "пресен" << QStringList{"(м. р.) пресен, пресният (пълен член), пресния (кратък член)"};
+    QTest::newRow("plural of a masculine with е") << "пресни" << QStringList{"(мн. ч.) пресни, пресните"};
+    QTest::newRow("masculine with ъ") << "дорасъл" << QStringList{"(м. р.) дорасъл, дораслият (пълен член), дораслия (кратък член)"};
+    QTest::newRow("feminine of a masculine with ъ")
+        << "дорасла" << QStringList{"1. (ед. ч.) дорасла, дораслата", "2. (мн. ч.) дорасли, дораслите"};
+    QTest::newRow("present on -д") << "изям"
+                                   << QStringList{"1. (сег. вр.) изям, изядеш, изяде, изядем, изядете, изядат",
+                                                  "2. (повелително наклонение) изяж, изяжте"};
+    QTest::newRow("participle with е before -и, two presents")
+        << "дера"
+        << QStringList{"1. (сег. вр.) дера, дереш, дере, дерем, дерете, дерат, дериш, дери, дерим, дерите",
+                       "2. (повелително наклонение) дери, дерете", "3. (сег. деят. прич.) дерящ, деряща, дерящо, дерещи"};
+    QTest::newRow("short article that keeps the ъ")
+        << "шовинизъм"
+        << QStringList{"1. (ед. ч.) шовинизъм, шовинизмът (пълен член), шовинизма (кратък член), шовинизъма (кратък член)",
+                       "2. (мн. ч.) шовинизми, шовинизмите", "3. (бройна форма) шовинизма"};
+    QTest::newRow("plural in -а") << "буйство"
+                                  << QStringList{"1. (ед. ч.) буйство, буйството", "2. (мн. ч.) буйства, буйствата, буйствате"};
 }
 
 void TestBuildDb::formsGroupedByCategory()
@@ -885,7 +939,8 @@ void TestBuildDb::formsGroupedByCategory()
     const QString page = Probe::pageText(word, 3);
     QStringList shown;
     for (const QString &line : page.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty() && line.at(0).isDigit())
+        // The numbered lines, or the one line of a page with a single category.
+        if (!line.trimmed().isEmpty() && (line.at(0).isDigit() || line.at(0) == QLatin1Char('(')))
             shown.append(line.trimmed());
     }
     QVERIFY2(shown == lines, qPrintable(page));

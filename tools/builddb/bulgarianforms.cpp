@@ -230,15 +230,21 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
             }
             return a == b;
         };
+        // The verbs in -ям and -дам build it on -д (изям, изядеш; продам, продадеш).
+        // Where the word list has two series (доближеш, доближиш), both are the verb's.
+        QStringList present;
         for (const QString &second : all) {
             const QString third = second.chopped(1);
             if (!ends(second, "ш") || !has(third) || second == lemma
-                || !(sameStem(third.chopped(1), lemma.chopped(1)) || third == lemma.chopped(1)))
+                || !(sameStem(third.chopped(1), lemma.chopped(1)) || third == lemma.chopped(1)
+                     || (ends(lemma, "м") && third == with(lemma.chopped(1), "де"))))
                 continue;
-            add(QStringLiteral("сег. вр."), {lemma, second, third, with(third, "м"), with(third, "ме"), with(third, "те"),
-                                             with(lemma, "т"), with(third, "т")});
-            break;
+            if (present.isEmpty())
+                present << lemma;
+            present << second << third << with(third, "м") << with(third, "ме") << with(third, "те") << with(lemma, "т")
+                    << with(third, "т") << with(third.chopped(1), "ат");
         }
+        add(QStringLiteral("сег. вр."), present);
         // Past tenses: a first person singular in -х with its -хме, -хте, -ха.
         // The imperfect's second and third person ends in -ше on the same stem;
         // the aorist's is the stem itself.
@@ -277,10 +283,10 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
             const QString third = has(with(h.chopped(1), "ше")) ? with(h.chopped(1), "ше") : with(h.chopped(2), "еше");
             add(QStringLiteral("мин. несв. вр."), {h, third, with(h, "ме"), with(h, "те"), with(h, "а")});
         }
-        // Imperative: -й with -йте, or -и with -ете on the same stem.
+        // Imperative: -й or -ж with -те (изяж), or -и with -ете on the same stem.
         QStringList imperative;
         for (const QString &w : all) {
-            if (ends(w, "й") && has(with(w, "те")))
+            if ((ends(w, "й") || ends(w, "ж")) && has(with(w, "те")))
                 imperative << w << with(w, "те");
             else if (ends(w, "и") && w.size() > 2 && has(with(w.chopped(1), "ете")))
                 imperative << w << with(w.chopped(1), "ете");
@@ -289,11 +295,13 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
         // Participles: a masculine form with its feminine -а, neuter -о and
         // plural -и (рекъл: рекла, рекло, рекли), and their definite forms.
         std::vector<std::pair<QString, QStringList>> participles;
-        // Before -и the я of -ял and -ян may turn to е (видял, видели, виделият);
-        // the word list has both.
+        // Before -и the я of -ял, -ян, -ят and -ящ may turn to е (видял, видели,
+        // виделият; дерящ, дерещи); the word list has both.
         for (const QString &b : all) {
             const QString stem = ends(b, "ъл") ? with(b.chopped(2), "л") : b;
-            const QString plural = b.size() > 2 && (ends(b, "ял") || ends(b, "ян")) ? with(b.chopped(2), "е") + b.back() : stem;
+            const QString plural = b.size() > 2 && (ends(b, "ял") || ends(b, "ян") || ends(b, "ят") || ends(b, "ящ"))
+                                       ? with(b.chopped(2), "е") + b.back()
+                                       : stem;
             if (b == lemma || !has(with(stem, "а")) || !has(with(stem, "о"))
                 || !(has(with(plural, "и")) || has(with(stem, "и"))))
                 continue;
@@ -423,17 +431,26 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
             }
         }
         singular.append(shortForms);
+        // Where the full article drops the ъ (шовинизмът), the word list also has
+        // the short one that keeps it (шовинизъма), which is no count form.
+        const QString keptShort = with(lemma, "а");
+        if (lemma.size() > 3 && lemma.at(lemma.size() - 2) == QChar(0x044A)
+            && has(lemma.chopped(2) + lemma.back() + QStringLiteral("ът")) && has(keptShort)
+            && !shortForms.contains(keptShort)) {
+            singular.append(keptShort);
+            notes.insert(keptShort, shortArticle);
+        }
         add(QStringLiteral("ед. ч."), singular, notes);
         // Plural: any other form that takes the article of the plural, -те or,
-        // after -а (деца, морета), -та.
+        // after -а (деца, морета, буйства), -та; the word list has буйствате too.
         QStringList plural;
         for (const QString &w : all) {
             if (placed.count(w) || (w == lemma && !pluralLemma))
                 continue;
-            if (has(with(w, "те")))
+            if ((ends(w, "а") || ends(w, "я")) && has(with(w, "та")))
+                plural << w << with(w, "та") << with(w, "те");
+            else if (has(with(w, "те")))
                 plural << w << with(w, "те");
-            else if ((ends(w, "а") || ends(w, "я")) && has(with(w, "та")))
-                plural << w << with(w, "та");
         }
         add(QStringLiteral("мн. ч."), plural);
         // The short form of a masculine noun is also its count form (два стола);
@@ -589,6 +606,34 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         return flags != lemmas.end()
                && (!flags->second.isEmpty() || collection.articles(2).count(word) || collection.articles(4).count(word));
     };
+    // The masculine definite -ия/-ият beside a plural -и is the masculine word's,
+    // not the feminine's or the plural's that the spelling dictionary also lists
+    // as lemmas (взелия is взел's, not взела's; нейния неин's; умрелия умрял's).
+    // The masculine is the stem, or the stem with the ъ or е of its last syllable
+    // (дорасъл, пресен), the я that turns to е before -и (умрял, привлякъл) or the и
+    // that turns to й (неин).
+    const auto masculineOf = [&](const QString &word) {
+        const qsizetype cut = word.endsWith(QStringLiteral("ият")) ? 3 : word.endsWith(QStringLiteral("ия")) ? 2 : 0;
+        const QString stem = word.chopped(cut);
+        if (cut == 0 || stem.size() < 2 || !known(stem + QStringLiteral("ия")) || !known(stem + QStringLiteral("ият"))
+            || !known(stem + QStringLiteral("и")))
+            return QString();
+        QStringList stems{stem};
+        const qsizetype e = stem.lastIndexOf(QChar(0x0435));
+        if (e > 0)
+            stems.append(stem.left(e) + QChar(0x044F) + stem.mid(e + 1));
+        QStringList candidates;
+        for (const QString &s : std::as_const(stems))
+            candidates << s << s.chopped(1) + QChar(0x044A) + s.back() << s.chopped(1) + QChar(0x0435) + s.back();
+        if (stem.size() > 2 && stem.at(stem.size() - 2) == QChar(0x0439))
+            candidates.append(stem.left(stem.size() - 2) + QChar(0x0438) + stem.back());
+        for (const QString &c : std::as_const(candidates)) {
+            if (c != word && known(c))
+                return c;
+        }
+        return QString();
+    };
+    QSet<QString> masculineDefinite;
     // The lemmas without affixes, and the words hunspell derives, which may be
     // forms of further words too (жените of женя and of жена).
     std::vector<QString> candidates;
@@ -616,6 +661,13 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         const auto found = derived.find(word);
         if (found != derived.end())
             bases = found->second;
+        // What hunspell derives it knows the base of (белия is бял's, not бел's).
+        const QString masculine = found == derived.end() ? masculineOf(word) : QString();
+        if (!masculine.isEmpty()) {
+            masculineDefinite.insert(word);
+            lemmaBase.emplace(word, QStringList{masculine});
+            continue;
+        }
         // Definite and plural endings on a shorter word: бабата, бабите, баби, мъже,
         // човека (when човекът is a word too).
         for (const char *ending : {"та", "то", "те", "ът", "ят"}) {
@@ -680,8 +732,9 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 continue;
             // The irregular verbs' forms are verb forms whatever else the base may be.
             QString marker = irregularVerbBases.contains(base) ? QStringLiteral("гл.") : markerOfLemma(base);
+            // A masculine definite form makes a word without a class of its own an adjective's.
             if (marker.isEmpty())
-                marker = QStringLiteral("същ.");
+                marker = masculineDefinite.contains(lemma) ? QStringLiteral("прил.") : QStringLiteral("същ.");
             forms[base][marker].insert(lemma);
         }
     }
