@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <cstdio>
 #include <vector>
 
@@ -390,11 +391,15 @@ struct Share {
     }
 };
 
+// A negative target is none: the figure is only shown.
 bool printShare(const char *what, const Share &share, double target, bool listMisses = true)
 {
     const bool met = share.percent() >= target;
-    std::printf("%-38s %6.1f%% of %d (target %.0f%%)%s\n", what, share.percent(), share.total, target,
-                met ? "" : "  NOT met");
+    if (target < 0)
+        std::printf("%-38s %6.1f%% of %d (no target)\n", what, share.percent(), share.total);
+    else
+        std::printf("%-38s %6.1f%% of %d (target %.0f%%)%s\n", what, share.percent(), share.total, target,
+                    met ? "" : "  NOT met");
     if (listMisses && !share.misses.isEmpty())
         std::printf("    misses: %s\n", share.misses.join(QStringLiteral("; ")).toUtf8().constData());
     return met;
@@ -422,6 +427,9 @@ bool aidsBench(const QString &dataDir, int passes)
     const QList<QStringList> latin = read("latin-bulgarian.tsv");
     const QList<QStringList> layoutWords = read("layouts-english.txt");
     const QList<QStringList> descriptions = read("descriptions.tsv");
+    // Written apart from the first set and never tuned on: shows whether a
+    // change helps descriptions it was not fitted to.
+    const QList<QStringList> heldOut = read("descriptions-held-out.tsv");
     if (!error.isEmpty()) {
         std::fprintf(stderr, "lexmere-bench: %s\n", error.toUtf8().constData());
         return false;
@@ -479,25 +487,28 @@ bool aidsBench(const QString &dataDir, int passes)
     }
 
     std::printf("\nSearch in the meanings: the word meant among the first 10 hits\n");
-    Share described;
     QStringList meaningTexts;
-    for (const QStringList &row : descriptions) {
-        if (row.size() < 2)
-            continue;
-        int rows = 0;
-        QStringList first;
-        const bool reached = amongFirst(searchMeanings(row.at(0), rows), row.at(1), 10, &first);
-        described.count(reached, QStringLiteral("\"%1\"→%2").arg(row.at(0), row.at(1)), first);
-        // The timings search the first one to four of each description's words.
-        const QStringList words = row.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype n = 1; n <= 4 && n <= words.size(); ++n) {
-            const QString text = words.mid(0, n).join(QLatin1Char(' '));
-            if (!meaningTexts.contains(text))
-                meaningTexts.append(text);
+    for (const auto &[sample, what, target] : {std::tuple{&descriptions, "descriptions in our own words", 80.0},
+                                               std::tuple{&heldOut, "held-out descriptions", -1.0}}) {
+        Share described;
+        for (const QStringList &row : *sample) {
+            if (row.size() < 2)
+                continue;
+            int rows = 0;
+            QStringList first;
+            const bool reached = amongFirst(searchMeanings(row.at(0), rows), row.at(1), 10, &first);
+            described.count(reached, QStringLiteral("\"%1\"→%2").arg(row.at(0), row.at(1)), first);
+            // The timings search the first one to four of each description's words.
+            const QStringList words = row.at(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (qsizetype n = 1; n <= 4 && n <= words.size(); ++n) {
+                const QString text = words.mid(0, n).join(QLatin1Char(' '));
+                if (!meaningTexts.contains(text))
+                    meaningTexts.append(text);
+            }
         }
+        met = printShare(QStringLiteral("%1 %2").arg(described.total).arg(QLatin1String(what)).toUtf8().constData(),
+                         described, target) && met;
     }
-    met = printShare(QStringLiteral("%1 descriptions in our own words").arg(described.total).toUtf8().constData(),
-                     described, 80) && met;
 
     std::vector<Figures> suggesting, meaning;
     QString slowestSuggested, slowestMeaning;
