@@ -16,6 +16,9 @@ namespace {
 constexpr int rowLimit = 100;
 constexpr int previewLength = 160;
 constexpr int maxFullTextWords = 8;
+// How much each dictionary that has a word adds to a meaning's fit (bm25):
+// on the bench's descriptions 0.4 did best of 0.1 to 2, which all helped.
+constexpr double dictionaryWeight = 0.4;
 // The preview reads only a prefix of a blob: flattening only shrinks text,
 // so a prefix that still gives more than 160 units gives the same preview as
 // the whole blob. Nearly every meaning gives that from its first few hundred
@@ -71,7 +74,7 @@ struct ScoredHit {
 };
 
 // The hits of a prepared search or meanings statement, in row order, each
-// scored by score(word).
+// scored by score(word, row).
 template<typename Score>
 QList<ScoredHit> readHits(DictionaryStore::Statement &stmt, Score score)
 {
@@ -93,7 +96,7 @@ QList<ScoredHit> readHits(DictionaryStore::Statement &stmt, Score score)
                 DictionaryStore::columnMeaningPrefix(row, 6, meaningId, previewBytes, &whole), &cut);
         const qint32 entry = sqlite3_column_int(row, 7);
         hit.link = makeWordLink(wordId, entry);
-        const qint32 s = score(hit.word);
+        const qint32 s = score(hit.word, row);
         scored.append({std::move(hit), s, entry});
     }
     return scored;
@@ -176,7 +179,7 @@ QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &text
     DictionaryStore::Statement stmt = DictionaryStore::prepareSearch(match.constData(), mode, rowLimit);
     if (!stmt)
         return {};
-    QList<ScoredHit> scored = readHits(stmt, [&texts](const QString &word) {
+    QList<ScoredHit> scored = readHits(stmt, [&texts](const QString &word, sqlite3_stmt *) {
         int best = 0;
         for (const QString &text : texts)
             best = std::max(best, hitScore(text, word));
@@ -196,24 +199,52 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
     if (words.isEmpty())
         return {};
     const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
+    QList<QStringList> groups;
+    for (const QString &word : words)
+        groups.append(QStringList{word} + baseWords(word));
     // The entries that hold every word, best first; then, while there is room,
     // those that hold some of them, as a description seldom uses the very words
-    // of the gloss.
+    // of the gloss. Each part is ordered by bm25 weighed by how many
+    // dictionaries have the word: a description is mostly of a common word,
+    // and the rare words whose glosses use its very words come after it.
     QList<ScoredHit> scored;
-    for (const QString &join : {QStringLiteral(" "), QStringLiteral(" OR ")}) {
-        if (scored.size() >= rowLimit || (join != QLatin1String(" ") && words.size() < 2))
+    for (const QString &join : {QStringLiteral(" AND "), QStringLiteral(" OR ")}) {
+        if (scored.size() >= rowLimit || (join == QLatin1String(" OR ") && words.size() < 2))
             break;
-        const QByteArray match = fullTextExpression(words, join);
+        const QByteArray match = fullTextExpression(groups, join);
         DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
         if (!stmt)
             return {};
-        scored += readHits(stmt, [](const QString &) { return 0; });
+        QList<ScoredHit> part = readHits(stmt, [](const QString &, sqlite3_stmt *row) {
+            const double fit = -sqlite3_column_double(row, 8);
+            return qint32(std::clamp(fit * (1 + dictionaryWeight * sqlite3_column_int(row, 9)) * 1000, 0.0, 1e9));
+        });
+        std::stable_sort(part.begin(), part.end(), [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });
+        scored += part;
     }
     QList<SearchHit> hits = distinctHits(std::move(scored));
     if (hits.size() > rowLimit)
         hits.resize(rowLimit);
     rowCount = int(hits.size());
     return hits;
+}
+
+QStringList baseWords(const QString &word)
+{
+    QStringList bases;
+    DictionaryStore::Statement stmt = DictionaryStore::prepareBaseWords(fullTextExpression({{word}}, QString()).constData());
+    if (!stmt)
+        return bases;
+    while (stmt.step()) {
+        const QString base = DictionaryStore::columnText(stmt.get(), 0, DictionaryStore::headWordLength);
+        // The stemmer finds the regular forms (rocks: rock) by itself; only
+        // a base of other letters (teeth: tooth, made: make) is worth asking
+        // for, and a little word (am: be) would find everything.
+        if (word.startsWith(base) || bases.contains(base) || fullTextWords(base) != QStringList{base})
+            continue;
+        bases.append(base);
+    }
+    return bases;
 }
 
 QStringList fullTextWords(const QString &text)
@@ -245,10 +276,14 @@ QStringList fullTextWords(const QString &text)
     return words;
 }
 
-QByteArray fullTextExpression(const QStringList &words, const QString &join)
+QByteArray fullTextExpression(const QList<QStringList> &groups, const QString &join)
 {
-    QStringList phrases;
-    for (const QString &word : words)
-        phrases.append(QLatin1Char('"') + word + QLatin1Char('"'));
-    return phrases.join(join).toUtf8();
+    QStringList parts;
+    for (const QStringList &group : groups) {
+        QStringList phrases;
+        for (const QString &word : group)
+            phrases.append(QLatin1Char('"') + word + QLatin1Char('"')); // words of letters only
+        parts.append(phrases.size() == 1 ? phrases.constFirst() : QLatin1Char('(') + phrases.join(QLatin1String(" OR ")) + QLatin1Char(')'));
+    }
+    return parts.join(join).toUtf8();
 }

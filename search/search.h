@@ -39,8 +39,13 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount);
 // The words searchMeanings looks for (at most 8), lower-cased, without the
 // little words nearly every meaning has (a, the, of; и, на, за).
 QStringList fullTextWords(const QString &text);
-// The words as FTS5 phrases, joined by join (" " for all of them, " OR ").
-QByteArray fullTextExpression(const QStringList &words, const QString &join);
+// The other words each of those is looked for as: the words it is a form of
+// whose letters it does not begin with (teeth: tooth, made: make), one word
+// each, lower-case; none for a regular form (rocks), as the stemmer finds rock.
+QStringList baseWords(const QString &word);
+// Each group an OR of FTS5 phrases, one for each of its words, the groups
+// joined by join (" AND " for all of them, " OR ").
+QByteArray fullTextExpression(const QList<QStringList> &groups, const QString &join);
 
 // The part of a word link that names the entry (its links.rowid).
 inline QStringView entryOfLink(const QString &link)

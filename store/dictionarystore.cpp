@@ -246,9 +246,14 @@ const char *const spellingSql = "SELECT words.word, spelling.weight FROM spellin
 
 const char *const fullTextSql =
     "SELECT words.word, words._id, words.inflection_of, words.transcription, links.dictionary_id, "
-    "meanings._id, meanings.meaning_blob, links.rowid FROM meanings_fts, links, words, meanings WHERE "
-    "meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = links.word_id AND "
-    "meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2";
+    "meanings._id, meanings.meaning_blob, links.rowid, meanings_fts.rank, (SELECT count(DISTINCT "
+    "own.dictionary_id) FROM links AS own WHERE own.word_id = words._id) FROM meanings_fts, links, words, "
+    "meanings WHERE meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = links.word_id "
+    "AND meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2";
+
+const char *const baseWordsSql =
+    "SELECT coalesce(base.word, words.word) FROM words_fts, words LEFT JOIN words AS base ON base._id = "
+    "words.inflection_of WHERE words_fts MATCH ?1 AND words._id = words_fts.rowid LIMIT 16";
 
 } // namespace
 
@@ -273,6 +278,14 @@ Statement prepareSpelling(const QList<qint64> &keyHashes)
 bool hasFullText()
 {
     return hasTable("meanings_fts", true) && prepare(fullTextSql);
+}
+
+Statement prepareBaseWords(const char *matchText)
+{
+    Statement stmt = prepare(baseWordsSql);
+    if (stmt && sqlite3_bind_text(stmt.get(), 1, matchText, -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        return Statement();
+    return stmt;
 }
 
 Statement prepareFullText(const char *matchText, int maxRows)

@@ -43,8 +43,12 @@ inline constexpr int spellingKeysPerStatement = 128;
 Statement prepareSpelling(const QList<qint64> &keyHashes);
 // meanings_fts: the text of every meaning, by the link's row id.
 bool hasFullText();
-// The same columns as prepareSearch, best match first (bm25).
+// The same columns as prepareSearch, best match first, then the match's
+// bm25 (lower is better) and the number of dictionaries with the word.
 Statement prepareFullText(const char *matchText, int maxRows);
+// Column: the word of each row the words index matches, or the word that
+// row is a form of (teeth: teeth, tooth).
+Statement prepareBaseWords(const char *matchText);
 
 // Repeating 4-byte XOR, key chosen by the parity of the meaning id; the same
 // call scrambles and unscrambles. Writes exactly n bytes to out.

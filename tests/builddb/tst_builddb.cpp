@@ -1071,13 +1071,15 @@ void TestBuildDb::meaningsSearch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("first"); // the words of the first hits, in order; empty: none
     QTest::addColumn<int>("dictionary");    // of the first hit
-    // The shorter meaning that holds the words ranks first.
+    // The shorter meaning that holds the words ranks first, weighed by the
+    // dictionaries that have the word: goose, which more of them have, before
+    // the shorter meaning of гъска.
     QTest::newRow("two words of a gloss") << "domestic species" << QStringList{"котка", "cat"} << 2;
-    QTest::newRow("one word") << "waterfowl" << QStringList{"гъска", "goose"} << 2;
-    QTest::newRow("English endings ignored") << "grazing waterfowls" << QStringList{"гъска", "goose"} << 2;
-    QTest::newRow("little words left out") << "the waterfowl of a" << QStringList{"гъска", "goose"} << 2;
+    QTest::newRow("one word") << "waterfowl" << QStringList{"goose", "гъска"} << 1;
+    QTest::newRow("English endings ignored") << "grazing waterfowls" << QStringList{"goose", "гъска"} << 1;
+    QTest::newRow("little words left out") << "the waterfowl of a" << QStringList{"goose", "гъска"} << 1;
     QTest::newRow("stress mark ignored") << "ко́тка" << QStringList{"cat"} << 1;
-    QTest::newRow("case ignored") << "WATERFOWL" << QStringList{"гъска", "goose"} << 2;
+    QTest::newRow("case ignored") << "WATERFOWL" << QStringList{"goose", "гъска"} << 1;
     // No meaning holds both: those that hold one of them.
     QTest::newRow("then some of the words") << "waterfowl species" << QStringList{} << -1;
     QTest::newRow("only little words") << "the of a" << QStringList{} << 0;

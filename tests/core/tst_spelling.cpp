@@ -35,6 +35,8 @@ private slots:
     void readingsMergedByFit();
     void aidsThatAreNotTheBuilders_data();
     void aidsThatAreNotTheBuilders();
+    void meaningsOfCommonWordsAndBaseForms_data();
+    void meaningsOfCommonWordsAndBaseForms();
 };
 
 void TestSpelling::distance_data()
@@ -306,6 +308,74 @@ void TestSpelling::aidsThatAreNotTheBuilders()
     int rows = -1;
     QCOMPARE(searchMeanings(QStringLiteral("feline"), rows).size(), 0);
     QCOMPARE(searchWords(QStringLiteral("cat"), rows, 0).first().word, QStringLiteral("cat"));
+}
+
+void TestSpelling::meaningsOfCommonWordsAndBaseForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words"); // of all the hits, in order
+    // galley's shorter meaning fits better, but kitchen is in two dictionaries.
+    QTest::newRow("the commoner word first") << "room cooking" << QStringList{"kitchen", "galley"};
+    QTest::newRow("some of the words, commoner first") << "room cooking ship" << QStringList{"galley", "kitchen"};
+    // teeth is a form of tooth; no meaning says teeth.
+    QTest::newRow("an irregular form") << "teeth" << QStringList{"dentist"};
+    QTest::newRow("with the other words") << "a doctor for teeth" << QStringList{"dentist", "physician"};
+    // am is a form of be, a little word that is not looked for.
+    QTest::newRow("the base a little word") << "am" << QStringList{};
+    QTest::newRow("a regular form, by its stem") << "doctors" << QStringList{"dentist", "physician"};
+}
+
+// A description is mostly of a common word, and says a word as it is used.
+void TestSpelling::meaningsOfCommonWordsAndBaseForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    Fixture::Data data;
+    // A form has no entry of its own (dictionary 0), its base's id in base.
+    struct Row {
+        qint32 id;
+        const char *word;
+        qint32 base;
+        DictionaryId dictionary;
+        const char *meaning;
+    };
+    const Row table[] = {
+        {1, "galley", 0, 5, "n.\ncooking room of a ship"},
+        {2, "kitchen", 0, 1, "n.\nкухня"},
+        {2, nullptr, 0, 5, "n.\na room equipped for cooking meals"},
+        {3, "tooth", 0, 1, "n.\nзъб"},
+        {4, "teeth", 3, 0, nullptr},
+        {5, "dentist", 0, 5, "n.\na tooth doctor"},
+        {6, "physician", 0, 5, "n.\na doctor of medicine"},
+        {7, "be", 0, 1, "v.\nсъм"},
+        {8, "am", 7, 0, nullptr},
+        {9, "exist", 0, 5, "v.\nto be"},
+        {10, "room", 0, 1, "n.\nстая"},
+        {11, "rooms", 10, 0, nullptr},
+    };
+    for (const Row &row : table) {
+        if (row.word)
+            data.words.append({row.id, QString::fromUtf8(row.word), row.base, QVariant()});
+        if (row.meaning)
+            data.entries.append({Fixture::linkRow(row.id, row.dictionary), row.id, row.dictionary,
+                                 Fixture::linkRow(row.id, row.dictionary), row.meaning});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("aids.db"));
+    QString error;
+    QVERIFY2(Fixture::write(path, data, &error) && Fixture::addSearchAids(path, &error), qPrintable(error));
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
+    // The stemmer finds rooms as room by itself.
+    QCOMPARE(baseWords(QStringLiteral("teeth")), QStringList{QStringLiteral("tooth")});
+    QCOMPARE(baseWords(QStringLiteral("rooms")), QStringList());
+    QCOMPARE(baseWords(QStringLiteral("am")), QStringList());
+    int rows = -1;
+    QStringList found;
+    for (const SearchHit &hit : searchMeanings(text, rows))
+        found.append(hit.word);
+    DictionaryStore::closeDatabase();
+    QCOMPARE(found, words);
+    QCOMPARE(rows, int(words.size()));
 }
 
 QTEST_GUILESS_MAIN(TestSpelling)
