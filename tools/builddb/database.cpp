@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "sources.h"
+#include "sqlitecalls.h"
 #include "store/dictionarystore.h"
 
 #include <QFile>
@@ -29,33 +30,9 @@ public:
         if (handle)
             sqlite3_close(handle);
     }
-    bool exec(const char *sql, QString *error)
-    {
-        char *message = nullptr;
-        if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) == SQLITE_OK)
-            return true;
-        *error = QStringLiteral("SQLite: %1 (%2)").arg(QString::fromUtf8(message ? message : "?"), QString::fromUtf8(sql).left(80));
-        sqlite3_free(message);
-        return false;
-    }
-    sqlite3_stmt *prepare(const char *sql, QString *error)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle)));
-            return nullptr;
-        }
-        return stmt;
-    }
-    bool step(sqlite3_stmt *stmt, QString *error)
-    {
-        const int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        if (rc == SQLITE_DONE)
-            return true;
-        *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle)));
-        return false;
-    }
+    bool exec(const char *sql, QString *error) { return SqliteCalls::exec(handle, sql, error); }
+    sqlite3_stmt *prepare(const char *sql, QString *error) { return SqliteCalls::prepare(handle, sql, error); }
+    bool step(sqlite3_stmt *stmt, QString *error) { return SqliteCalls::done(handle, stmt, error); }
     sqlite3 *handle = nullptr;
 };
 

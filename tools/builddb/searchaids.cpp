@@ -1,5 +1,7 @@
 #include "searchaids.h"
 
+#include "sqlitecalls.h"
+
 #include "search/spelling.h"
 #include "store/dictionarystore.h"
 
@@ -11,35 +13,12 @@
 
 namespace {
 
-bool exec(sqlite3 *db, const char *sql, QString *error)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    *error = QStringLiteral("SQLite: %1 (%2)").arg(QString::fromUtf8(message ? message : "?"), QString::fromUtf8(sql).left(80));
-    sqlite3_free(message);
-    return false;
-}
+using SqliteCalls::done;
+using SqliteCalls::exec;
 
 DictionaryStore::Statement prepare(sqlite3 *db, const char *sql, QString *error)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_finalize(stmt);
-        return {};
-    }
-    return DictionaryStore::Statement(stmt);
-}
-
-bool done(sqlite3 *db, sqlite3_stmt *stmt, QString *error)
-{
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE)
-        return true;
-    *error = QStringLiteral("SQLite: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-    return false;
+    return DictionaryStore::Statement(SqliteCalls::prepare(db, sql, error));
 }
 
 QString columnString(sqlite3_stmt *stmt, int column)
