@@ -90,45 +90,20 @@ QStringList sensesOf(const QString &word, int dictionary)
     return senses;
 }
 
-// The version of an installed Debian package, empty when it is not installed.
-QString packageVersion(const QString &package)
-{
-    QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("-f=${Version}"), package});
-    return dpkg.waitForFinished() && dpkg.exitCode() == 0 ? QString::fromUtf8(dpkg.readAllStandardOutput()).trimmed()
-                                                          : QString();
-}
-
-// A table of first senses, reviewed by hand against the sources its line
-// "# reviewed against: PACKAGE VERSION" names. Other versions of those sources
-// order and word their senses otherwise, so there the table has no rows and
-// the test says so.
+// A table of first senses, reviewed by hand against every edition of the
+// sources that its lines "# reviewed against: PACKAGE VERSION" name. It holds
+// on each of them, and is checked whatever edition is installed.
 void addTable(const QString &file)
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QStringList>("acceptable");
     QFile table(QStringLiteral(LEXMERE_TEST_TABLES) + QLatin1Char('/') + file);
     QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QLatin1String reviewed("# reviewed against: ");
-    bool pinned = false;
     while (!table.atEnd()) {
         const QString line = QString::fromUtf8(table.readLine()).trimmed();
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (line.startsWith(reviewed)) {
-            const QStringList source = line.mid(reviewed.size()).split(QLatin1Char(' '));
-            QVERIFY2(source.size() == 2, qPrintable(line));
-            const QString installed = packageVersion(source.at(0));
-            if (installed != source.at(1)) {
-                qWarning("%s was reviewed against %s %s; this machine has %s: not checked", qPrintable(file),
-                         qPrintable(source.at(0)), qPrintable(source.at(1)), qPrintable(installed));
-                return;
-            }
-            pinned = true;
-            continue;
-        }
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        QVERIFY2(pinned, "the table names no reviewed sources before its rows");
+        const QStringList fields = line.split(QLatin1Char('\t'));
         QVERIFY2(fields.size() == 2, qPrintable(line));
         QTest::newRow(qPrintable(fields.at(0))) << fields.at(0) << fields.at(1).split(QLatin1Char('|'));
     }
@@ -144,8 +119,6 @@ void TestRealDatabase::commonEnglishWordsOpenWithTheirCommonSense_data()
 // The English / Bulgarian entry's first translation.
 void TestRealDatabase::commonEnglishWordsOpenWithTheirCommonSense()
 {
-    if (!QTest::currentDataTag())
-        QSKIP("the table was reviewed against another edition of its sources");
     QFETCH(QString, word);
     QFETCH(QStringList, acceptable);
     const QStringList senses = sensesOf(word, 1);
@@ -162,8 +135,6 @@ void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense_data()
 // The Bulgarian / English entry's first English word.
 void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense()
 {
-    if (!QTest::currentDataTag())
-        QSKIP("the table was reviewed against another edition of its sources");
     QFETCH(QString, word);
     QFETCH(QStringList, acceptable);
     const QStringList senses = sensesOf(word, 2);
@@ -173,8 +144,13 @@ void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense()
 
 void TestRealDatabase::initTestCase()
 {
-    QVERIFY2(QFile::exists(QStringLiteral(LEXMERE_REAL_DATABASE)), LEXMERE_REAL_DATABASE);
-    QVERIFY(DictionaryStore::openDatabase(LEXMERE_REAL_DATABASE));
+    // LEXMERE_TEST_DATABASE reads another database, one built from another
+    // edition of the sources, say; the default is the database target's.
+    const QByteArray path = qEnvironmentVariableIsEmpty("LEXMERE_TEST_DATABASE")
+                                ? QByteArray(LEXMERE_REAL_DATABASE)
+                                : qgetenv("LEXMERE_TEST_DATABASE");
+    QVERIFY2(QFile::exists(QFile::decodeName(path)), path.constData());
+    QVERIFY(DictionaryStore::openDatabase(path.constData()));
 }
 
 void TestRealDatabase::cleanupTestCase()

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -236,6 +237,33 @@ Sense labelledSense(const QString &text, const QStringList &glosses)
     return Sense{QString(), text, (plain + labelled).join(QStringLiteral("; "))};
 }
 
+// Whether a sense's label narrows where it is used: a field, a register, a
+// region or a time ("slang", "law", "archaic", "of a horse"). Grammar alone
+// ("transitive", "countable", "often in the plural") does not: such a sense
+// is a plain one. A label too long to be the qualifier is read where it opens
+// the explanation: "(intransitive, often vulgar, slang) To achieve orgasm".
+bool narrowed(const Sense &sense)
+{
+    QString label = sense.qualifier;
+    if (label.isEmpty() && sense.gloss.startsWith(QLatin1Char('('))) {
+        const qsizetype close = sense.gloss.indexOf(QLatin1Char(')'));
+        label = close > 0 ? sense.gloss.mid(1, close - 1) : QString();
+    }
+    static const QSet<QString> grammar = {
+        "transitive", "intransitive", "ambitransitive", "ditransitive", "copulative", "reflexive", "ergative",
+        "auxiliary", "modal", "stative", "impersonal", "intr", "tr", "countable", "uncountable", "comparable",
+        "plural", "singular", "attributive", "predicative", "postpositive", "negative", "polarity", "item",
+        "interrogative", "questions", "not", "in", "the", "a", "of", "with", "by", "followed", "or", "and",
+        "often", "usually", "chiefly", "sometimes", "mostly", "generally", "also"};
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|“[^”]*”"));
+    static const QRegularExpression nonLetters(QStringLiteral("[^\\p{L}]+"));
+    for (const QString &word : label.remove(quoted).toLower().split(nonLetters, Qt::SkipEmptyParts)) {
+        if (!grammar.contains(word))
+            return true;
+    }
+    return false;
+}
+
 // The project's own entries: "word<TAB>FreeDict's part-of-speech tag<TAB>
 // translations<TAB>gloss", one sense a line.
 QList<Entry> ownEntries(const QString &path)
@@ -275,6 +303,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         int position; // of the Bulgarian word among the sense's translations
         long long frequency;
         qsizetype order;
+        bool plain; // no label narrows the sense, or only the project's own
     };
     QList<Reverse> reverses;
     long long labels = 0;
@@ -348,12 +377,14 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
 
     // Which English words give each Bulgarian word: a sense whose translations
     // lead back to a WordNet synonym of the word names that synonym's sense.
+    // Only through entries of the same part of speech: the adjective "семеен"
+    // leads back to "home", which names no sense of the noun "family".
     QHash<QString, QStringList> englishOf;
     for (const Entry &entry : std::as_const(entries)) {
         for (const RawSense &sense : entry.senses) {
             for (const QString &item : translationItems(sense.translations)) {
                 const QString bulgarian = Text::withoutStress(bulgarianSpelling(item));
-                QStringList &words = englishOf[bulgarian];
+                QStringList &words = englishOf[bulgarian + QLatin1Char('\t') + QLatin1String(posNames(entry.tag).english)];
                 if (!bulgarian.isEmpty() && !words.contains(entry.word.toLower()))
                     words.append(entry.word.toLower());
             }
@@ -396,7 +427,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             QList<QStringList> leadsBack;
             QStringList backWords;
             for (const QString &item : std::as_const(items)) {
-                leadsBack.append(englishOf.value(Text::withoutStress(bulgarianSpelling(item))));
+                leadsBack.append(englishOf.value(Text::withoutStress(bulgarianSpelling(item)) + QLatin1Char('\t') + marker));
                 for (const QString &other : leadsBack.last()) {
                     if (!backWords.contains(other))
                         backWords.append(other);
@@ -433,7 +464,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             if (!shown.qualifier.isEmpty())
                 ++labels;
             Sense reverse = labelledSense(word, sense.glosses);
-            const int tier = entry.own ? 0 : shown.qualifier.isEmpty() ? 1 : 2;
+            const int tier = entry.own ? 0 : narrowed(shown) ? 2 : 1;
             if (entry.own) {
                 Text::addQualifier(shown, ownLabel(true));
                 Text::addQualifier(reverse, ownLabel(false));
@@ -459,6 +490,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             }
             if ((entry.own || wordNet.empty()) && commonRank >= 0)
                 frequency = std::max<long long>(frequency, common.size() - commonRank);
+            // The project's own label is no field or register.
+            const bool plain = entry.own || !narrowed(reverse);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString spelling = bulgarianSpelling(items.at(i));
                 const QString bulgarian = Text::withoutStress(spelling);
@@ -466,7 +499,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                     continue;
                 collection.addStressedSpelling(bulgarian, spelling);
                 reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i), frequency,
-                                        reverses.size()});
+                                        reverses.size(), plain});
             }
         }
     }
@@ -497,11 +530,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
         if (a.bulgarian != b.bulgarian)
             return a.bulgarian < b.bulgarian;
-        // The project's own label is no field or register.
-        const bool plainA = a.sense.qualifier.isEmpty() || a.sense.qualifier.contains(ownLabel(false));
-        const bool plainB = b.sense.qualifier.isEmpty() || b.sense.qualifier.contains(ownLabel(false));
-        if (plainA != plainB)
-            return plainA;
+        if (a.plain != b.plain)
+            return a.plain;
         const double ra = std::log2(double(a.frequency) + 1.0) - a.position;
         const double rb = std::log2(double(b.frequency) + 1.0) - b.position;
         if (ra != rb)
