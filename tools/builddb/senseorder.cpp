@@ -314,10 +314,14 @@ long long mergeRepeatedTranslations(Article &article)
 
 void orderPartsOfSpeech(const Collection &collection, const QString &word, Article &article)
 {
-    // Parts of speech WordNet does not count keep their place after the counted ones.
+    // Parts of speech WordNet does not count keep their place after the counted
+    // ones. But it has no prepositions or conjunctions: those come before a use
+    // of the word that its texts show only a few times ("after" as an adverb, 5).
     const auto count = [&](const PosGroup &group) -> long long {
         const int p = wordNetPartOfSpeech(group.marker);
-        return p < 0 ? -1 : collection.wordNetSenses.count(word, p);
+        if (p < 0)
+            return group.marker == QLatin1String("prep.") || group.marker == QLatin1String("conj.") ? 10 : -1;
+        return collection.wordNetSenses.count(word, p);
     };
     std::stable_sort(article.groups.begin(), article.groups.end(),
                      [&](const PosGroup &a, const PosGroup &b) { return count(a) > count(b); });
