@@ -417,6 +417,16 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             partOfSpeech < 0 ? collection.wordNetSenses.of(QString(), 0) : collection.wordNetSenses.of(word, partOfSpeech);
         const qsizetype commonRank = common.indexOf(word);
         Article &english = collection.article(1, word);
+        // One edition of FreeDict sorts an entry's senses by their glosses; a
+        // later one keeps the order of its origin, the commoner sense first.
+        // There, of two senses that name one WordNet sense about as closely
+        // (within a factor of two), the earlier leads; in sorted ones, the closer.
+        QStringList glosses;
+        for (const RawSense &sense : entry.senses) {
+            if (!sense.glosses.isEmpty())
+                glosses.append(sense.glosses.first().toLower());
+        }
+        const bool inOrderOfUse = !std::is_sorted(glosses.begin(), glosses.end());
         for (qsizetype s = 0; s < entry.senses.size(); ++s) {
             const RawSense &sense = entry.senses.at(s);
             QStringList items = translationItems(sense.translations);
@@ -464,7 +474,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             if (!shown.qualifier.isEmpty())
                 ++labels;
             Sense reverse = labelledSense(word, sense.glosses);
-            const int tier = entry.own ? 0 : narrowed(shown) ? 2 : 1;
+            // A label does not put back the sense WordNet counts commonest: face
+            // is "(anatomy) лице" before it is "фасада".
+            const int tier = entry.own ? 0 : narrowed(shown) && matched != 0 ? 2 : 1;
             if (entry.own) {
                 Text::addQualifier(shown, ownLabel(true));
                 Text::addQualifier(reverse, ownLabel(false));
@@ -474,7 +486,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             english.addSense(marker, shown);
             matchedSenses += matched >= 0 ? 1 : 0;
             ranks[word + QLatin1Char('\t') + marker].append(
-                SenseRank{tier, matched >= 0 ? matched : 100000, -strength, unmatched++});
+                SenseRank{tier, matched >= 0 ? matched : 100000, inOrderOfUse ? -std::floor(std::log2(strength + 1.0)) : -strength,
+                         unmatched++});
 
             // A Bulgarian word's English senses rank by how often WordNet's texts
             // use the sense named; an unmatched sense as the word's least used
