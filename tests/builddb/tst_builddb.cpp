@@ -126,6 +126,8 @@ private slots:
     void otherReadings();
     void meaningsSearch_data();
     void meaningsSearch();
+    void englishSensesInTheOrderOfUse_data();
+    void englishSensesInTheOrderOfUse();
     void bulgarianSensesInTheLearnersOrder_data();
     void bulgarianSensesInTheLearnersOrder();
     void headWordsWithoutMarkup();
@@ -225,6 +227,16 @@ void TestBuildDb::initTestCase()
         "42 <numeral>\nзнак\nforty-two\n",
         "Berlin //ˈbɝ.lɪn// //bɜːˈlɪn// <pn>\nБерлин\ncapital of Germany\n",
         "walk //wɔːk// <v>\nвървя\nto move on the feet\n",
+        // English / Bulgarian senses in the order of use: a grammar label is no
+        // field or register, though a label too long for a qualifier is read; a
+        // field label on WordNet's commonest sense; a preposition and an adverb
+        // WordNet counts few times; senses in their origin's order (not sorted
+        // by gloss) that name one WordNet sense alike.
+        "come <v>\n1. свършвам\n(intransitive, often vulgar, slang) to achieve orgasm\n2. дойда\n(intransitive) to move nearer\n",
+        "face <n>\n1. лице\n(anatomy) the front of the head\n2. фасада\nany outer surface\n",
+        "after <adv>\nзад\nbehind\n",
+        "after <preposition>\nслед\nlater than\n",
+        "story <n>\n1. приказка\nthe tale, a narrative of an event\n2. разказ\nan account, a tale, a narrative of an event\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -303,6 +315,9 @@ void TestBuildDb::initTestCase()
                       "| a conveyance  \n"
                       "03100002 06 n 01 wheel 0 001 #p 03100001 n 0000 | a round part  \n"
                       "03100003 17 n 02 Earth 0 earth 0 001 + 03100002 n 0201 | the planet  \n"
+                      "04500001 08 n 01 face 0 000 | the front of the human head  \n"
+                      "04500002 25 n 01 face 0 000 | the most prominent surface of an object  \n"
+                      "04500003 10 n 03 story 0 tale 0 account 0 000 | a message that tells the particulars of an event; a narrative  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
@@ -311,9 +326,11 @@ void TestBuildDb::initTestCase()
                       "in n 1 0 1 0 13650045  \nha n 1 0 1 0 06666666  \nb n 1 0 1 0 05500001  \n"
                       "baaa n 1 0 1 0 05500002  \n"
                       "chess n 1 0 1 0 06000002  \nvehicle n 1 0 1 0 03100001  \nwheel n 1 0 1 0 03100002  \nearth n 1 0 1 0 03100003  \n"
+                      "face n 2 0 2 0 04500001 04500002  \nstory n 1 0 1 0 04500003  \n"
                       + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
-    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"));
+    QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"
+                                          "after%4:02:00:: 1 5\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
                       "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
@@ -332,8 +349,9 @@ void TestBuildDb::initTestCase()
                       "01200001 00 s 01 galore(ip) 0 002 & 01123148 a 0000 \\ 03100001 n 0101 | in great numbers  \n"));
     QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"
                                           "galore a 1 0 1 0 01200001  \n"));
-    QVERIFY(writeFile(wn + "data.adv", "00100001 02 r 01 well 0 001 \\ 01123148 a 0101 | in a good way  \n"));
-    QVERIFY(writeFile(wn + "index.adv", "well r 1 0 1 0 00100001  \n"));
+    QVERIFY(writeFile(wn + "data.adv", "00100001 02 r 01 well 0 001 \\ 01123148 a 0101 | in a good way  \n"
+                                         "00100002 02 r 01 after 0 000 | behind, afterwards  \n"));
+    QVERIFY(writeFile(wn + "index.adv", "well r 1 0 1 0 00100001  \nafter r 1 0 1 0 00100002  \n"));
     for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
     // In the lists' alphabetical order; the page puts the past participle last.
@@ -1123,6 +1141,34 @@ void TestBuildDb::contentReport()
         }
     }
     QFAIL(m_output.constData());
+}
+
+void TestBuildDb::englishSensesInTheOrderOfUse_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("senses");
+    QTest::newRow("grammar label") << "come" << QStringList{"дойда", "свършвам"};
+    QTest::newRow("field label on the commonest sense") << "face" << QStringList{"лице", "фасада"};
+    QTest::newRow("preposition before a rare adverb") << "after" << QStringList{"след", "зад"};
+    QTest::newRow("origin's order on a like match") << "story" << QStringList{"приказка", "разказ"};
+}
+
+// The English / Bulgarian page shows the senses in this order.
+void TestBuildDb::englishSensesInTheOrderOfUse()
+{
+    QFETCH(QString, word);
+    QFETCH(QStringList, senses);
+    const SearchHit hit = firstHit(word, 0);
+    QCOMPARE(hit.word, word);
+    const QString page = pageOf(hit);
+    qsizetype last = -1;
+    for (const QString &sense : std::as_const(senses)) {
+        const QRegularExpression shown(QStringLiteral("(</span>|<br>)") + QRegularExpression::escape(sense)
+                                       + QStringLiteral("[ <\\n]"));
+        const qsizetype at = page.indexOf(shown);
+        QVERIFY2(at > last, qPrintable(page));
+        last = at;
+    }
 }
 
 void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()

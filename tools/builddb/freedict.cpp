@@ -419,8 +419,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         Article &english = collection.article(1, word);
         // One edition of FreeDict sorts an entry's senses by their glosses; a
         // later one keeps the order of its origin, the commoner sense first.
-        // There, of two senses that name one WordNet sense about as closely
-        // (within a factor of two), the earlier leads; in sorted ones, the closer.
+        // There, of two senses that name one WordNet sense about as closely (their
+        // scores in the same power of two), the earlier leads; in sorted ones,
+        // the closer.
         QStringList glosses;
         for (const RawSense &sense : entry.senses) {
             if (!sense.glosses.isEmpty())
