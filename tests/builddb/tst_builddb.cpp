@@ -237,6 +237,9 @@ void TestBuildDb::initTestCase()
         "after <adv>\nзад\nbehind\n",
         "after <preposition>\nслед\nlater than\n",
         "story <n>\n1. приказка\nthe tale, a narrative of an event\n2. разказ\nan account, a tale, a narrative of an event\n",
+        // A label that says which part of the meaning a sense is narrows nothing.
+        "here <adv>\nтук\n(location) in this place\n",
+        "herein <adv>\nтук\nin this\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -1014,7 +1017,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
     // the, of, she, but, other, while and whether from GCIDE, in with GCIDE's preposition, can with
     // its modal verb; go, good, bad, run and well from WordNet.
-    QTest::newRow("common words") << "the 300 most common English words with an entry" << "14 of 300 (4.7%), 9 of them with GCIDE's";
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "17 of 300 (5.7%), 9 of them with GCIDE's";
     // Whether's two entries, an's and can's among them.
     QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "11, 1";
     // The obsolete entries of the and while, and go's verb.
@@ -1180,6 +1183,7 @@ void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
     // front; a labelled sense after the plain ones, however common its word.
     QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
     QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
+    QTest::newRow("тук") << "тук" << QStringList{"here", "herein"};
 }
 
 void TestBuildDb::bulgarianSensesInTheLearnersOrder()

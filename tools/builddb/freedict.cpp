@@ -239,7 +239,8 @@ Sense labelledSense(const QString &text, const QStringList &glosses)
 
 // Whether a sense's label narrows where it is used: a field, a register, a
 // region or a time ("slang", "law", "archaic", "of a horse"). Grammar alone
-// ("transitive", "countable", "often in the plural") does not: such a sense
+// ("transitive", "countable", "often in the plural") does not, nor a word on
+// which part of the meaning the sense is ("location", "manner"): such a sense
 // is a plain one. A label too long to be the qualifier is read where it opens
 // the explanation: "(intransitive, often vulgar, slang) To achieve orgasm".
 bool narrowed(const Sense &sense)
@@ -254,7 +255,9 @@ bool narrowed(const Sense &sense)
         "auxiliary", "modal", "stative", "impersonal", "intr", "tr", "countable", "uncountable", "comparable",
         "plural", "singular", "attributive", "predicative", "postpositive", "negative", "polarity", "item",
         "interrogative", "questions", "not", "in", "the", "a", "of", "with", "by", "followed", "or", "and",
-        "often", "usually", "chiefly", "sometimes", "mostly", "generally", "also"};
+        "often", "usually", "chiefly", "sometimes", "mostly", "generally", "also",
+        // what part of the meaning a sense is: "here (location)", "(abstract)"
+        "location", "abstract", "manner", "degree", "direction"};
     static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|“[^”]*”"));
     static const QRegularExpression nonLetters(QStringLiteral("[^\\p{L}]+"));
     for (const QString &word : label.remove(quoted).toLower().split(nonLetters, Qt::SkipEmptyParts)) {
