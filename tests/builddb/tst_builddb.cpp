@@ -240,6 +240,9 @@ void TestBuildDb::initTestCase()
         // A label that says which part of the meaning a sense is narrows nothing.
         "here <adv>\nтук\n(location) in this place\n",
         "herein <adv>\nтук\nin this\n",
+        // The project's own sense of say leads; the source's say is then its less used one.
+        "say <v>\nговоря\nto tell in words\n",
+        "speak <v>\nговоря\nto talk aloud\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -267,7 +270,8 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeGzip(d + "/freedict.dict.dz", dict));
     QVERIFY(writeFile(d + "/freedict.index", index));
     // The project's own sense of a word FreeDict lacks, and one that leads an entry FreeDict has.
-    QVERIFY(writeFile(d + "/own-entries.txt", "# comment\nby\tpreposition\tчрез\tby means of\ngo\tv\tвървя́\tto walk\n"));
+    QVERIFY(writeFile(d + "/own-entries.txt", "# comment\nby\tpreposition\tчрез\tby means of\ngo\tv\tвървя́\tto walk\n"
+                                                  "say\tv\tка́звам\tto state\n"));
 
     // Computer terms: CP1251, NUL-separated records after a header.
     // Field labels before a translation and before a sense number, and a term
@@ -333,7 +337,7 @@ void TestBuildDb::initTestCase()
                       + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"
-                                          "after%4:02:00:: 1 5\n"));
+                                          "after%4:02:00:: 1 5\nsay%2:32:00:: 1 100\nspeak%2:32:00:: 1 10\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
                       "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
@@ -341,10 +345,14 @@ void TestBuildDb::initTestCase()
                       "01900001 38 v 01 drive 0 004 + 03100001 n 0101 $ 01835496 v 0000 * 02653996 v 0000 "
                       "> 01835496 v 0000 02 + 08 00 + 09 01 | operate a vehicle  \n"
                       "01900002 38 v 01 vehicle 0 001 + 03100001 n 0101 00 | carry in a vehicle  \n"
-                      "01900003 30 v 01 can 0 000 00 | preserve in a can  \n"));
+                      "01900003 30 v 01 can 0 000 00 | preserve in a can  \n"
+                      "02100001 32 v 01 say 0 000 00 | express in words; tell  \n"
+                      "02100002 32 v 01 say 0 000 00 | recite a poem  \n"
+                      "02100003 32 v 01 speak 0 000 00 | talk aloud  \n"));
     QVERIFY(writeFile(wn + "index.verb",
                       "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"
-                      "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \ncan v 1 0 1 0 01900003  \n"));
+                      "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \ncan v 1 0 1 0 01900003  \n"
+                      "say v 2 0 2 0 02100001 02100002  \nspeak v 1 0 1 0 02100003  \n"));
     QVERIFY(writeFile(wn + "data.adj",
                       "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
                       "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
@@ -1017,7 +1025,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
     // the, of, she, but, other, while and whether from GCIDE, in with GCIDE's preposition, can with
     // its modal verb; go, good, bad, run and well from WordNet.
-    QTest::newRow("common words") << "the 300 most common English words with an entry" << "17 of 300 (5.7%), 9 of them with GCIDE's";
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "18 of 300 (6.0%), 9 of them with GCIDE's";
     // Whether's two entries, an's and can's among them.
     QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "11, 1";
     // The obsolete entries of the and while, and go's verb.
@@ -1184,6 +1192,7 @@ void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
     QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
     QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
     QTest::newRow("тук") << "тук" << QStringList{"here", "herein"};
+    QTest::newRow("говоря") << "говоря" << QStringList{"speak", "say"};
 }
 
 void TestBuildDb::bulgarianSensesInTheLearnersOrder()

@@ -398,6 +398,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     // WordNet senses they name; the unmatched ones follow in the source's order,
     // the project's own senses lead.
     const QStringList common = SourceFiles::commonEnglishWords();
+    // The parts of speech the project gives senses of its own, word and marker.
+    QSet<QString> ownParts;
+    for (const Entry &entry : std::as_const(entries)) {
+        if (entry.own)
+            ownParts.insert(entry.word + QLatin1Char('\t') + QLatin1String(posNames(entry.tag).english));
+    }
     // Own senses first, then plain ones, labelled ones ("(computing)") last;
     // each by the WordNet sense named, the closer match first, the rest in
     // the source's order.
@@ -497,8 +503,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             // use the sense named; an unmatched sense as the word's least used
             // one. The commonest English words, where WordNet does not count them
             // (the modal "can") or where the sense is our own, by their rank.
+            // Where the project has written the word's common sense itself, the
+            // source's senses of that part of speech are its less used ones: the
+            // newer FreeDict gives "say" as говоря, which is speak.
             long long frequency = 0;
-            if (matched >= 0) {
+            const bool ownPart = !entry.own && ownParts.contains(word + QLatin1Char('\t') + marker);
+            if (matched >= 0 && !ownPart) {
                 frequency = wordNet[size_t(matched)].tagged;
             } else if (!wordNet.empty()) {
                 frequency = std::min_element(wordNet.begin(), wordNet.end(), [](const auto &a, const auto &b) {
