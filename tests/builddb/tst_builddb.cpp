@@ -126,10 +126,8 @@ private slots:
     void otherReadings();
     void meaningsSearch_data();
     void meaningsSearch();
-    void englishSensesInTheOrderOfUse_data();
-    void englishSensesInTheOrderOfUse();
-    void bulgarianSensesInTheLearnersOrder_data();
-    void bulgarianSensesInTheLearnersOrder();
+    void sensesInTheLearnersOrder_data();
+    void sensesInTheLearnersOrder();
     void headWordsWithoutMarkup();
     void homographsSplitByStress();
     void missingSourceNamesItsPackage_data();
@@ -1154,58 +1152,46 @@ void TestBuildDb::contentReport()
     QFAIL(m_output.constData());
 }
 
-void TestBuildDb::englishSensesInTheOrderOfUse_data()
+void TestBuildDb::sensesInTheLearnersOrder_data()
 {
     QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("senses");
-    QTest::newRow("grammar label") << "come" << QStringList{"дойда", "свършвам"};
-    QTest::newRow("field label on the commonest sense") << "face" << QStringList{"лице", "фасада"};
-    QTest::newRow("preposition before a rare adverb") << "after" << QStringList{"след", "зад"};
-    QTest::newRow("origin's order on a like match") << "story" << QStringList{"приказка", "разказ"};
+    // English / Bulgarian: a grammar label is no field or register, though a
+    // label too long for a qualifier is read; a field label on WordNet's
+    // commonest sense; a preposition before an adverb WordNet counts few times;
+    // senses in their origin's order (not sorted by gloss) that name one WordNet
+    // sense alike.
+    QTest::newRow("grammar label") << "come" << 0 << QStringList{"дойда", "свършвам"};
+    QTest::newRow("field label on the commonest sense") << "face" << 0 << QStringList{"лице", "фасада"};
+    QTest::newRow("preposition before a rare adverb") << "after" << 0 << QStringList{"след", "зад"};
+    QTest::newRow("origin's order on a like match") << "story" << 0 << QStringList{"приказка", "разказ"};
+    // Bulgarian / English: commonest English word first; an English word the
+    // source gives in several senses once, at its best place; a word further
+    // back in a list after one in front; a labelled sense after the plain ones,
+    // however common its word, but not one that says which part of the meaning
+    // it is; the source's sense of a word whose common sense is the project's own
+    // as its less used one.
+    QTest::newRow("добър") << "добър" << 2 << QStringList{"good", "benign", "fine", "sound"};
+    QTest::newRow("къща") << "къща" << 2 << QStringList{"house", "building"};
+    QTest::newRow("тук") << "тук" << 2 << QStringList{"here", "herein"};
+    QTest::newRow("говоря") << "говоря" << 2 << QStringList{"speak", "say"};
 }
 
-// The English / Bulgarian page shows the senses in this order.
-void TestBuildDb::englishSensesInTheOrderOfUse()
+// The word's page in the mode's dictionary shows each sense once, in this order.
+void TestBuildDb::sensesInTheLearnersOrder()
 {
     QFETCH(QString, word);
+    QFETCH(int, mode);
     QFETCH(QStringList, senses);
-    const SearchHit hit = firstHit(word, 0);
+    const SearchHit hit = firstHit(word, mode);
     QCOMPARE(hit.word, word);
+    QCOMPARE(hit.dictionaryId, mode == 2 ? 2 : 1); // English / Bulgarian or Bulgarian / English
     const QString page = pageOf(hit);
     qsizetype last = -1;
     for (const QString &sense : std::as_const(senses)) {
         const QRegularExpression shown(QStringLiteral("(</span>|<br>)") + QRegularExpression::escape(sense)
                                        + QStringLiteral("[ <\\n]"));
-        const qsizetype at = page.indexOf(shown);
-        QVERIFY2(at > last, qPrintable(page));
-        last = at;
-    }
-}
-
-void TestBuildDb::bulgarianSensesInTheLearnersOrder_data()
-{
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<QStringList>("senses");
-    // Commonest English word first; an English word the source gives in several
-    // senses once, at its best place; a word further back in a list after one in
-    // front; a labelled sense after the plain ones, however common its word.
-    QTest::newRow("добър") << "добър" << QStringList{"good", "benign", "fine", "sound"};
-    QTest::newRow("къща") << "къща" << QStringList{"house", "building"};
-    QTest::newRow("тук") << "тук" << QStringList{"here", "herein"};
-    QTest::newRow("говоря") << "говоря" << QStringList{"speak", "say"};
-}
-
-void TestBuildDb::bulgarianSensesInTheLearnersOrder()
-{
-    QFETCH(QString, word);
-    QFETCH(QStringList, senses);
-    const SearchHit hit = firstHit(word, 2);
-    QCOMPARE(hit.word, word);
-    QCOMPARE(hit.dictionaryId, 2);
-    const QString page = pageOf(hit);
-    qsizetype last = -1;
-    for (const QString &sense : std::as_const(senses)) {
-        const QRegularExpression shown(QStringLiteral("</span>") + QRegularExpression::escape(sense) + QStringLiteral("[ <\\n]"));
         QCOMPARE(page.count(shown), 1);
         const qsizetype at = page.indexOf(shown);
         QVERIFY2(at > last, qPrintable(page));
