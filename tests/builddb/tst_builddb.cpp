@@ -235,6 +235,8 @@ void TestBuildDb::initTestCase()
         "after <adv>\nзад\nbehind\n",
         "after <preposition>\nслед\nlater than\n",
         "story <n>\n1. приказка\nthe tale, a narrative of an event\n2. разказ\nan account, a tale, a narrative of an event\n",
+        // The reviewed first translation leads where no match would put it first.
+        "give <v>\n1. поддавам\nto bend slightly under pressure\n2. давам\nto transfer possession\n",
         // A label that says which part of the meaning a sense is narrows nothing.
         "here <adv>\nтук\n(location) in this place\n",
         "herein <adv>\nтук\nin this\n",
@@ -1166,6 +1168,7 @@ void TestBuildDb::sensesInTheLearnersOrder_data()
     QTest::newRow("field label on the commonest sense") << "face" << 0 << QStringList{"лице", "фасада"};
     QTest::newRow("preposition before a rare adverb") << "after" << 0 << QStringList{"след", "зад"};
     QTest::newRow("origin's order on a like match") << "story" << 0 << QStringList{"приказка", "разказ"};
+    QTest::newRow("reviewed first translation") << "give" << 0 << QStringList{"давам", "поддавам"};
     // Bulgarian / English: commonest English word first; an English word the
     // source gives in several senses once, at its best place; a word further
     // back in a list after one in front; a labelled sense after the plain ones,

@@ -398,6 +398,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     // WordNet senses they name; the unmatched ones follow in the source's order,
     // the project's own senses lead.
     const QStringList common = SourceFiles::commonEnglishWords();
+    const QHash<QString, QString> reviewedFirst = SourceFiles::reviewedFirstTranslations();
     // The parts of speech the project gives senses of its own, word and marker.
     QSet<QString> ownParts;
     for (const Entry &entry : std::as_const(entries)) {
@@ -485,8 +486,13 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 ++labels;
             Sense reverse = labelledSense(word, sense.glosses);
             // A label does not put back the sense WordNet counts commonest: face
-            // is "(anatomy) лице" before it is "фасада".
-            const int tier = entry.own ? 0 : narrowed(shown) && matched != 0 ? 2 : 1;
+            // is "(anatomy) лице" before it is "фасада". A sense that holds the
+            // reviewed first translation leads the source's.
+            const QString first = reviewedFirst.value(word + QLatin1Char('\t') + marker);
+            const bool reviewedLead = !first.isEmpty() && std::any_of(items.cbegin(), items.cend(), [&](const QString &item) {
+                return Text::withoutStress(bulgarianSpelling(item)) == first;
+            });
+            const int tier = entry.own ? 0 : reviewedLead ? 1 : narrowed(shown) && matched != 0 ? 3 : 2;
             if (entry.own) {
                 Text::addQualifier(shown, ownLabel(true));
                 Text::addQualifier(reverse, ownLabel(false));

@@ -125,6 +125,22 @@ std::map<QString, QList<QPair<QString, QString>>> reviewedStress()
     return out;
 }
 
+QHash<QString, QString> reviewedFirstTranslations()
+{
+    QFile file(QStringLiteral(":/builddb/english-first-translations.txt"));
+    QHash<QString, QString> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString &line : lines(file.readAll())) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 3)
+            out.insert(fields.at(0).trimmed() + QLatin1Char('\t') + fields.at(1).trimmed(), fields.at(2).trimmed());
+    }
+    return out;
+}
+
 } // namespace SourceFiles
 
 QStringList missingSources(const SourcePaths &paths)

@@ -3,6 +3,7 @@
 #include "collection.h"
 #include "report.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -108,4 +109,9 @@ QStringList commonEnglishWords();
 // spelling with the English word it translates where the word is a homograph
 // (имам: има́м "have", и́мам "imam"), else with an empty one.
 std::map<QString, QList<QPair<QString, QString>>> reviewedStress();
+
+// The reviewed translations that open a common word's English / Bulgarian
+// entry, as compiled into the builder: by word and part-of-speech marker
+// ("give\tv."), the translation without stress marks.
+QHash<QString, QString> reviewedFirstTranslations();
 } // namespace SourceFiles
