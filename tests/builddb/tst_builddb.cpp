@@ -340,7 +340,7 @@ void TestBuildDb::initTestCase()
                                           "after%4:02:00:: 1 5\nsay%2:32:00:: 1 100\nspeak%2:32:00:: 1 10\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
-                      "01926311 38 v 02 go 0 run 0 001 @ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
+                      "01926311 38 v 02 go 0 run 0 002 @ 01835496 v 0000 $ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
                       "02653996 42 v 01 encamp 0 000 00 | live in or as if in a tent  \n"
                       "01900001 38 v 01 drive 0 004 + 03100001 n 0101 $ 01835496 v 0000 * 02653996 v 0000 "
                       "> 01835496 v 0000 02 + 08 00 + 09 01 | operate a vehicle  \n"
@@ -759,8 +759,11 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("instance") << "Paris" << 1 << "France — an instance of: national capital";
     QTest::newRow("antonym and see also") << "good" << 1 << "qualities — antonyms: bad — see also: virtuous";
     QTest::newRow("another sense of the word") << "go" << 1 << "— synonyms: run — a kind of: <span class=\"headword\">go</span> (sense 1)";
+    // Every relation, not only the hypernyms, says which sense of the head word it means.
+    QTest::newRow("another sense in a verb group")
+        << "go" << 1 << "— a kind of: <span class=\"headword\">go</span> (sense 1) — verb group: <span class=\"headword\">go</span> (sense 1)";
     QTest::newRow("unbalanced quote mended")
-        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go — frames: Somebody ----s</p>";
+        << "run" << 1 << "; <span class=\"example\">“he ran off”</span> — synonyms: go — a kind of: go — verb group: go — frames: Somebody ----s</p>";
     QTest::newRow("kinds, the first eight and a count")
         << "vehicle" << 1 << " — kinds: bad; bae; baf; bag; bah; bai; baj; bak; and 2 more — parts: wheel";
     QTest::newRow("related form of the same word") << "vehicle" << 1 << "— related forms: drive; <span class=\"headword\">vehicle</span> (v.)";
@@ -1016,7 +1019,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
     QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
-    QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "35 of 35 (100%), 17 types  [";
+    QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "36 of 36 (100%), 17 types  [";
     // четения and четенията, which hunspell traces to чета as well as to четене.
     QTest::newRow("other forms") << "Bulgarian Dictionary: pages with \"(други форми)\"" << "; 0 forms there, 2 left to the word";
     QTest::newRow("irregular forms") << "English words in WordNet's exception lists that show their forms" << "2 of 2 (100%)";

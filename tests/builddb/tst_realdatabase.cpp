@@ -344,7 +344,12 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
     QTest::newRow("see also") << "good" << "— see also: best";
     QTest::newRow("kinds, counted past the first few") << "bird" << "; and 18 more — member of: Aves, class Aves; flock";
-    QTest::newRow("derivationally related") << "bird" << "— related forms: birder; <span class=\"headword\">bird</span> (n.)";
+    QTest::newRow("derivationally related") << "bird" << "— related forms: birder; <span class=\"headword\">bird</span> (n., sense 1)";
+    // Every relation that names the head word says which of its senses.
+    QTest::newRow("verb group of the word itself")
+        << "eat" << "— verb group: <span class=\"headword\">eat</span> (sense 2); feed, <span class=\"headword\">eat</span> (sense 3)";
+    QTest::newRow("part of the word itself")
+        << "tomato" << "— part of: <span class=\"headword\">tomato</span> (sense 2), love apple";
     QTest::newRow("verb frames") << "eat" << "— frames: Somebody ----s something";
     QTest::newRow("irregular verb") << "take" << "<span class=\"pos\">(forms) </span>took, taken<br>";
     QTest::newRow("irregular plural") << "child" << "<span class=\"pos\">(forms) </span>children<br>";

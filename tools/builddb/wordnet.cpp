@@ -278,16 +278,47 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         return it == synsets[pointer.partOfSpeech].end() ? nullptr : &it->second;
     };
 
+    // Every index first: a relation may name the head word in another part of speech.
+    // lemma and synset -> the sense's number, and how many senses the lemma has, per part of speech
+    QByteArray indexes[4];
+    QHash<QPair<QString, qint64>, int> senseNumbers[4];
+    QHash<QString, int> senseCounts[4];
+    for (int p = 0; p < 4; ++p) {
+        if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(partsOfSpeech[p].file), &indexes[p], error))
+            return false;
+        for (const QString &line : SourceFiles::lines(indexes[p])) {
+            if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+                continue;
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool ok = fields.size() >= 4;
+            const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
+            if (!ok || senseCount < 1 || fields.size() < 4 + senseCount)
+                continue;
+            const QString lemma = spaced(fields.at(0));
+            senseCounts[p].insert(lemma, senseCount);
+            for (int s = 0; s < senseCount; ++s)
+                senseNumbers[p].insert(qMakePair(lemma, fields.at(fields.size() - senseCount + s).toLongLong()), s + 1);
+        }
+    }
+    // A relation's word as shown on the page of `lemma`: the head word itself says
+    // which of its senses is meant, and in another part of speech, which part.
+    const auto relationWord = [&](const QString &word, const QString &lemma, int p, const Pointer &pointer) {
+        if (word.toLower() != lemma)
+            return word;
+        const int number = senseNumbers[pointer.partOfSpeech].value(qMakePair(lemma, pointer.offset));
+        const bool several = senseCounts[pointer.partOfSpeech].value(lemma) > 1 && number > 0;
+        if (pointer.partOfSpeech == p)
+            return several ? word + QStringLiteral(" (sense %1)").arg(number) : word;
+        const QString part = QLatin1String(partsOfSpeech[pointer.partOfSpeech].marker);
+        return word + QStringLiteral(" (") + part + (several ? QStringLiteral(", sense %1)").arg(number) : QStringLiteral(")"));
+    };
+
     // lower-case lemma -> head words as written, per part of speech
     QHash<QString, QStringList> lemmas[4];
     std::map<std::pair<QString, int>, long long> tagCounts;
     for (int p = 0; p < 4; ++p) {
         const PartOfSpeech &pos = partsOfSpeech[p];
-        QByteArray index;
-        if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(pos.file), &index, error))
-            return false;
-
-        for (const QString &line : SourceFiles::lines(index)) {
+        for (const QString &line : SourceFiles::lines(indexes[p])) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
                 continue;
             const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -357,18 +388,11 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                     for (size_t r = 0; r < std::size(relations); ++r) {
                         if (pointer.symbol != QLatin1String(relations[r].symbol))
                             continue;
-                        // One synset's words by commas, synsets by semicolons; another
-                        // sense of the head word itself is named by its number.
+                        // One synset's words by commas, synsets by semicolons.
                         QStringList names;
                         for (qsizetype w = 0; w < other->words.size(); ++w) {
-                            if (pointer.target != 0 && pointer.target != w + 1)
-                                continue;
-                            QString name = other->words.at(w);
-                            const qsizetype sense = fields.indexOf(QString::number(pointer.offset).rightJustified(8, QLatin1Char('0')),
-                                                                   fields.size() - senseCount);
-                            if (name.toLower() == lemma && pointer.partOfSpeech == p && sense >= 0)
-                                name += QStringLiteral(" (sense %1)").arg(sense - (fields.size() - senseCount) + 1);
-                            names.append(name);
+                            if (pointer.target == 0 || pointer.target == w + 1)
+                                names.append(relationWord(other->words.at(w), lemma, p, pointer));
                         }
                         const QString group = names.join(QStringLiteral(", "));
                         if (!related[r].contains(group))
@@ -382,13 +406,8 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                             continue;
                         QStringList names;
                         for (qsizetype w = 0; w < other->words.size(); ++w) {
-                            if (pointer.target != 0 && pointer.target != w + 1)
-                                continue;
-                            // The head word itself in another part of speech says which.
-                            const QString &name = other->words.at(w);
-                            names.append(name.toLower() == lemma && pointer.partOfSpeech != p
-                                             ? name + QStringLiteral(" (") + QLatin1String(partsOfSpeech[pointer.partOfSpeech].marker) + QLatin1Char(')')
-                                             : name);
+                            if (pointer.target == 0 || pointer.target == w + 1)
+                                names.append(relationWord(other->words.at(w), lemma, p, pointer));
                         }
                         const QString group = names.join(QStringLiteral(", "));
                         if (!more[r].contains(group))
