@@ -177,7 +177,10 @@ void TestBuildDb::initTestCase()
     QList<QByteArray> entries = {
         "cat //kat// //kæt// /[kʰæt]/ <n>\n1. ко́тка, котка\ndomestic species\n2. котара́к\nmale cat of some length beyond a qualifier\n",
         "go //ɡoʊ// <v>\nотивам, ходя\nto move through space\n",
-        "book /bʊk/ <n>\nкни́га\ncollection of sheets of paper\n",
+        // A regional variant written with a length mark, which is no British reading.
+        "book //buːk// //bʊk// <n>\nкни́га\ncollection of sheets of paper\n",
+        // A British reading written with the American oʊ.
+        "tomato //təˈmeɪ.toʊ// //təˈmɑː.toʊ// //ʈoˈmæʈo// /[tʰə̥ˈmɑːtʰəʊ]/ <n>\nдома́т\nred fruit\n",
         "read /ɹiːd/ <v>\nчета\nto look at and interpret letters\n",
         "goose /ɡuːs/ <n>\nгъ́ска\na grazing waterfowl\n",
         "going /ˈɡoʊɪŋ/ <n>\nхо́дене\nthe act of departing\n",
@@ -489,6 +492,7 @@ void TestBuildDb::initTestCase()
                                       "(\"kings\" nil (((k ih ng z) 1)))\n"
                                       "(\"nato\" nil (((n ey) 1) ((t ow) 0)))\n"
                                       "(\"second\" nil (((s eh) 1) ((k ax n d) 0)))\n"
+                                      "(\"tomato\" nil (((t ax) 0) ((m ey) 1) ((t ow) 1)))\n"
                                       "(\"two\" nil (((t uw) 1)))\n"
                                       "(\"us\" nil (((ah s) 1)))\n"
                                       "(\"walk\" nil (((w ao k) 1)))\n"
@@ -838,7 +842,12 @@ void TestBuildDb::transcriptions_data()
     QTest::newRow("CMUdict, one syllable unmarked; FreeDict's RP") << "cat" << 1 << "/kæt/ US, /kat/ UK";
     QTest::newRow("CMUdict, both parts of speech") << "accent" << 1 << "/ˈæksɛnt, ækˈsɛnt/ US, /ˈaksənt/ UK";
     // FreeDict's General American or RP variant, never a fragment.
-    QTest::newRow("FreeDict variant, the other British") << "bread" << 1 << "/bɹɛd/ US, /bɹeːd/ UK";
+    // FreeDict's variants nearest to eSpeak NG's RP are British readings only where
+    // written as one; its regional ones with a length mark are none.
+    QTest::newRow("regional variant, no British reading") << "bread" << 1 << "bɹɛd";
+    QTest::newRow("regional variant of book") << "book" << 1 << "bʊk";
+    // The lexicon's stress on a final -o is none; RP's vowel in the British reading.
+    QTest::newRow("final o unstressed, British əʊ") << "tomato" << 1 << "/təˈmeɪtoʊ/ US, /təˈmɑːtəʊ/ UK";
     QTest::newRow("FreeDict without fragment") << "tawny" << 1 << "ˈtɔni";
     // Every word of a phrase, not FreeDict's first word only.
     QTest::newRow("phrase from CMUdict, FreeDict's British") << "rear admiral" << 1 << "/ɹɪɹ ˈædmɚəl/ US, /ˈɹiəɹ ˈadmɜːɹəl/ UK";
@@ -1039,6 +1048,8 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("abbreviations") << "all-capital head words read as the lower-case word" << "0 of the 2 that eSpeak NG spells";
     QTest::newRow("US notation") << "US transcriptions with ː, British vowels, ɹɹ, two primary stresses, none on a word of several syllables, parentheses" << "0 / 0 / 0 / 0 / 0 / 0 of";
     QTest::newRow("British shown") << "British transcriptions shown where FreeDict gives one" << "(100.0%)";
+    QTest::newRow("no stressed final o") << "... a stress on a final -o after the primary (tomato)" << " 0  [target: 0]";
+    QTest::newRow("no American vowel in British") << "... with the American oʊ" << " 0  [target: 0]";
     QTest::newRow("Bulgarian stresses") << "... with two stresses, homographs apart; a mark on a consonant" << "0; 0 (2 homographs split";
     QTest::newRow("parts of speech") << "parts of speech against WordNet's counts" << "0 entries here, 0 in the English Dictionary";
     QTest::newRow("meanings indexed") << "entries searched in the meanings, but for the Bulgarian Dictionary's" << "(100%)";

@@ -35,6 +35,8 @@ private slots:
     void readAsLettersAndNumbers_data();
     void readAsLettersAndNumbers();
     void britishBesideAmerican();
+    void britishReadingChosen_data();
+    void britishReadingChosen();
 };
 
 namespace {
@@ -107,6 +109,13 @@ void TestPronunciation::arpabet_data()
     QTest::newRow("kspl gives k to the coda") << "IH0 K S P L EY1 N" << "ɪkˈspleɪn";
     QTest::newRow("secondary after primary") << "D IH1 K SH AH0 N EH2 R IY0" << "ˈdɪkʃəˌnɛɹi";
     QTest::newRow("secondary before primary") << "AE2 F T ER0 N UW1 N" << "ˌæftɚˈnun";
+    // A final -o after the primary is unstressed, whatever the lexicon marks.
+    QTest::newRow("final o after the primary") << "T AH0 M EY1 T OW2" << "təˈmeɪtoʊ";
+    QTest::newRow("final o, no consonant before") << "R EY1 D IY0 OW2" << "ˈɹeɪdioʊ";
+    QTest::newRow("final o stressed before the primary") << "OW2 HH AY1 OW2" << "ˌoʊˈhaɪoʊ";
+    QTest::newRow("final o that is the primary") << "HH AH0 L OW1" << "həˈloʊ";
+    QTest::newRow("o before a final consonant keeps it") << "T R AE1 F IH0 K K OW2 N" << "ˈtɹæfɪkˌkoʊn";
+    QTest::newRow("other final vowels keep it") << "B ER1 TH D EY2" << "ˈbɝθˌdeɪ";
     QTest::newRow("ng never starts a syllable") << "S IH1 NG ER0" << "ˈsɪŋɚ";
     QTest::newRow("stressed and unstressed AH and ER") << "AH1 DH ER0" << "ˈʌðɚ";
     QTest::newRow("stressed ER") << "B ER1 D IH0 NG" << "ˈbɝdɪŋ";
@@ -332,6 +341,7 @@ void TestPronunciation::generalAmericanNotation_data()
     QTest::newRow("one syllable, no mark") << "ˈkɑː" << "" << "kɑ";
     QTest::newRow("two syllables of ɪə stay") << "ˈæksɪəl" << "" << "ˈæksɪəl";
     QTest::newRow("phonetic brackets and aspiration") << "[kʰæt]" << "" << "kæt";
+    QTest::newRow("final o after the primary") << "wˈɪlˌoʊ tɹˈiː" << "" << "ˈwɪloʊ tɹi";
 }
 
 void TestPronunciation::generalAmericanNotation()
@@ -437,6 +447,41 @@ void TestPronunciation::britishBesideAmerican()
     // A name in two notations is one reading; another vowel is another.
     QVERIFY(sameSounds(QStringLiteral("ˈbɝ.lɪn"), QStringLiteral("bɚˈlɪn")));
     QVERIFY(!sameSounds(QStringLiteral("nis"), QStringLiteral("naɪs")));
+}
+
+void TestPronunciation::britishReadingChosen_data()
+{
+    QTest::addColumn<QString>("headLine");
+    QTest::addColumn<QString>("rp");
+    QTest::addColumn<QString>("british");
+    // The variant nearest to eSpeak NG's RP, length marks counted.
+    QTest::newRow("walk") << "walk //wɑk// //wɔk// //wɔːk//" << "wˈɔːk" << "wɔːk";
+    QTest::newRow("water") << "water //ˈwoːtə// //ˈwætəɹ// //ˈwɒtə// //ˈwɔːtə// /[ˈwoːɾə]/" << "wˈɔːtə" << "ˈwɔːtə";
+    // Of two as near, the British one; optional sounds left out.
+    QTest::newRow("default") << "default //dɪˈfɑlt// //dɪˈfɔːlt//" << "dɪfˈɒlt" << "dɪˈfɔːlt";
+    QTest::newRow("disaster") << "disaster //dɪˈzæs.tə// //dɪˈzɑːs.tə(ɹ)//" << "dɪzˈastə" << "dɪˈzɑːstə";
+    // A regional reading with a length mark is no British one.
+    QTest::newRow("book") << "book //buːk// //bʊk//" << "bˈʊk" << "";
+    QTest::newRow("look") << "look //luːk// //luːx// //lʊk//" << "lˈʊk" << "";
+    QTest::newRow("cookie") << "cookie //ˈkuːki// //ˈkʊki//" << "kˈʊki" << "";
+    // RP's əʊ for the American oʊ that some British readings are written with.
+    QTest::newRow("tomato") << "tomato //təˈmeɪ.toʊ// //təˈmɑː.toʊ// //ʈoˈmæʈo// /[tʰə̥ˈmɑːtʰəʊ]/" << "təmˈɑːtəʊ"
+                            << "təˈmɑːtəʊ";
+    QTest::newRow("potato") << "potato //pəˈteɪ.toʊ// //pəˈteɪ.təʊ//" << "pətˈeɪtəʊ" << "pəˈteɪtəʊ";
+    // Phonetic variants only where there is no phonemic one, and never fragments.
+    QTest::newRow("phonetic beside phonemic") << "tar //tɑɹ// /[tʰɑː]/" << "tˈɑː" << "";
+    QTest::newRow("fragment") << "accent //-sɑːnt// //ˈæksɛnt//" << "ˈaksənt" << "";
+    QTest::newRow("whole phrase only") << "rear admiral //ɹɪə//" << "ɹˈɪəɹ ˈadmɹəl" << "";
+    QTest::newRow("none") << "cat" << "kˈat" << "";
+}
+
+void TestPronunciation::britishReadingChosen()
+{
+    QFETCH(QString, headLine);
+    QFETCH(QString, rp);
+    QFETCH(QString, british);
+    const QString head = headLine.left(headLine.indexOf(QStringLiteral(" /")));
+    QCOMPARE(britishReading(freeDictVariants(headLine), rp, int(spokenWords(head).size())), british);
 }
 
 QTEST_GUILESS_MAIN(TestPronunciation)

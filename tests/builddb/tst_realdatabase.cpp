@@ -35,6 +35,7 @@ private slots:
     void modesKeepToTheirDictionaries();
     void transcriptionFromTheSources_data();
     void transcriptionFromTheSources();
+    void noRegionalVariantAsBritish();
     void commonWordsHaveEnglishEntries();
     void englishDictionaryPages_data();
     void englishDictionaryPages();
@@ -391,6 +392,9 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("weak forms inside a phrase") << "rock and roll" << "/ɹɑk ənd ɹoʊl/ US, /ɹɒk ən ɹəʊl/ UK";
     // FreeDict's British reading beside the American one.
     QTest::newRow("walk") << "walk" << "/wɔk/ US, /wɔːk/ UK";
+    // RP's əʊ; no stress on the -o.
+    QTest::newRow("tomato") << "tomato" << "/təˈmeɪtoʊ/ US, /təˈmɑːtəʊ/ UK";
+    QTest::newRow("willow") << "willow" << "/ˈwɪloʊ/ US, /ˈwɪləʊ/ UK";
     // Abbreviations letter by letter, unless the lexicon reads them as a word;
     // numerals as numbers; a name in the lexicon's notation.
     QTest::newRow("CIA") << "CIA" << "ˌsiˌaɪˈeɪ";
@@ -432,6 +436,27 @@ void TestRealDatabase::transcriptionFromTheSources()
     if (!transcription.contains(QLatin1String(" UK")) && m.hasMatch())
         shown = m.captured(1);
     QCOMPARE(shown, transcription);
+}
+
+void TestRealDatabase::noRegionalVariantAsBritish()
+{
+    // FreeDict gives these /buːk/, /luːk/ of the North of England beside /bʊk/;
+    // RP has the short vowel, as the US does.
+    QStringList wrong;
+    for (const char *word : {"book", "look", "cook", "hook", "crook", "brook", "cookie"}) {
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(), "SELECT transcription FROM words WHERE word = ?1", -1,
+                                    &stmt, nullptr),
+                 SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, word, -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString shown = DictionaryStore::columnText(stmt, 0);
+            if (shown.contains(QStringLiteral("uː")) || !shown.contains(QStringLiteral("ʊk")))
+                wrong.append(QString::fromLatin1(word) + QLatin1Char(' ') + shown);
+        }
+        sqlite3_finalize(stmt);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
 }
 
 void TestRealDatabase::commonWordFirst_data()

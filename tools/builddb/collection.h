@@ -99,6 +99,8 @@ struct ContentCounts {
     QList<Pronunciation::RuleScore> composition; // each rule that composes a transcription, as measured
     long long capitals = 0;         // all-capital head words that eSpeak NG spells letter by letter
     long long capitalsAsWords = 0;  // ... shown with the reading of a word, no source reading them so
+    long long britishGiven = 0;     // English head words and forms that FreeDict gives a British reading
+    long long britishShown = 0;     // ... shown beside their US one
     std::map<QString, QStringList> englishIrregular; // base word -> its forms in WordNet's exception lists
     long long bulgarianOtherForms = 0;      // forms left on the Bulgarian Dictionary's "други форми" lines
     long long bulgarianOtherFormsMoved = 0; // ... and those left to the other word they are forms of

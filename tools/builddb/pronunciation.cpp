@@ -127,7 +127,44 @@ bool legalOnset(const QString &cluster)
     return onsets.contains(cluster);
 }
 
+// The -o and -ow of tomato and willow are unstressed in General American; the
+// festival lexicon marks many of them as stressed, like every full vowel, which
+// reads as a secondary stress after the primary (/təˈmeɪˌtoʊ/). Learners'
+// dictionaries mark none there, compounds (elbow) included.
+QString unstressedFinalO(const QString &ipa)
+{
+    QStringList words = ipa.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        std::vector<Token> t = tokens(word);
+        size_t end = t.size();
+        while (end > 0 && t[end - 1].kind == Kind::Boundary)
+            --end;
+        if (end == 0 || t[end - 1].kind != Kind::Vowel || t[end - 1].text != QStringLiteral("oʊ"))
+            continue;
+        size_t mark = end - 1;
+        while (mark > 0 && t[mark - 1].kind == Kind::Consonant)
+            --mark;
+        if (mark == 0 || t[mark - 1].kind != Kind::Stress || t[mark - 1].text != QString(QChar(0x02CC)))
+            continue;
+        const bool afterPrimary = std::any_of(t.begin(), t.begin() + qsizetype(mark - 1), [](const Token &token) {
+            return token.kind == Kind::Stress && token.text == QString(QChar(0x02C8));
+        });
+        if (!afterPrimary)
+            continue;
+        t.erase(t.begin() + qsizetype(mark - 1));
+        word.clear();
+        for (const Token &token : t)
+            word += token.text;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+bool stressedFinalO(const QString &ipa)
+{
+    return unstressedFinalO(ipa) != ipa;
+}
 
 QString stressAtSyllableStart(const QString &ipa)
 {
@@ -247,7 +284,7 @@ QString ipaFromArpabet(const QStringList &phones)
     out.remove(QLatin1Char('.'));
     if (vowels == 1)
         out.remove(QChar(0x02C8));
-    return out;
+    return unstressedFinalO(out);
 }
 
 QStringList freeDictVariants(const QString &headLine)
@@ -281,11 +318,16 @@ bool isFragment(const QString &ipa)
 
 namespace {
 
-// The variant's sounds without the marks that do not tell accents apart.
-QString comparable(const QString &ipa)
+// The variant's sounds without the marks that do not tell accents apart; with
+// `length`, the length marks stay, as they tell a British reading from another.
+QString comparable(const QString &ipa, bool length = false)
 {
     QString out;
     for (const QChar c : ipa) {
+        if (length && c == QChar(0x02D0)) {
+            out += c;
+            continue;
+        }
         if (isStress(c) || isBoundary(c) || isModifier(c) || c == QLatin1Char('[') || c == QLatin1Char(']'))
             continue;
         switch (c.unicode()) {
@@ -318,7 +360,8 @@ QString comparable(const QString &ipa)
     return out;
 }
 
-int distance(const QString &a, const QString &b)
+template <typename Sounds>
+int distance(const Sounds &a, const Sounds &b)
 {
     std::vector<int> row(size_t(b.size()) + 1);
     for (size_t j = 0; j < row.size(); ++j)
@@ -333,6 +376,21 @@ int distance(const QString &a, const QString &b)
         }
     }
     return row[size_t(b.size())];
+}
+
+// The sounds one by one, a length mark with its vowel: ɔː is one sound, other
+// than ɔ; optional sounds left out, as the British reading is shown without them.
+QStringList lengthUnits(const QString &ipa)
+{
+    static const QRegularExpression optional(QStringLiteral("\\([^)]*\\)"));
+    QStringList out;
+    for (const QChar c : comparable(QString(ipa).remove(optional), true)) {
+        if (c != QChar(0x02D0))
+            out.append(QString(c));
+        else if (!out.isEmpty())
+            out.back() += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -515,7 +573,7 @@ QString generalAmerican(const QString &ipa, const QString &spelling)
         word = oneStressPerWord(word);
     QString styled = stressAtSyllableStart(words.join(QLatin1Char(' ')));
     styled.remove(QLatin1Char('.'));
-    return styled;
+    return unstressedFinalO(styled);
 }
 
 NotationFaults notationFaults(const QString &ipa)
@@ -557,11 +615,42 @@ bool isBritish(const QString &variant)
     return f.length || (f.britishVowel && !variant.contains(QChar(0x1D7B)) && !variant.contains(QChar(0x0250)));
 }
 
+QString britishReading(const QStringList &variants, const QString &britishReference, int words)
+{
+    QStringList whole;
+    bool phonemic = false;
+    for (const QString &v : variants) {
+        if (!isFragment(v) && wordCount(v) == words) {
+            whole.append(v);
+            phonemic = phonemic || !v.startsWith(QLatin1Char('['));
+        }
+    }
+    // FreeDict lists regional readings beside RP (book /buːk/ of the North); the one
+    // nearest to eSpeak NG's RP, length marks counted, is the British reading, if it
+    // is written as one at all. Of two as near, the one written as British.
+    const QStringList reference = lengthUnits(britishReference);
+    QString best;
+    int bestDistance = 0;
+    for (const QString &v : std::as_const(whole)) {
+        if (phonemic && v.startsWith(QLatin1Char('[')))
+            continue;
+        const int d = distance(lengthUnits(v), reference);
+        if (best.isEmpty() || d < bestDistance || (d == bestDistance && isBritish(v) && !isBritish(best))) {
+            best = v;
+            bestDistance = d;
+        }
+    }
+    return best.isEmpty() || !isBritish(best) ? QString() : britishStyle(best);
+}
+
 QString britishStyle(const QString &variant)
 {
     static const QRegularExpression optional(QStringLiteral("\\([^)]*\\)"));
     QString out = dictionaryStyle(QString(variant).remove(optional).simplified());
     out.remove(QLatin1Char('.'));
+    // FreeDict writes some British readings with the American oʊ (tomato
+    // /təˈmɑː.toʊ/); RP's vowel there is əʊ.
+    out.replace(QStringLiteral("oʊ"), QStringLiteral("əʊ"));
     return out;
 }
 

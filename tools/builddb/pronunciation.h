@@ -66,11 +66,18 @@ struct NotationFaults {
     bool noPrimary = false;    // a word of several syllables without one
 };
 NotationFaults notationFaults(const QString &ipa);
+// A word ending in an open -o with a secondary stress after its primary (/təˈmeɪˌtoʊ/),
+// which General American does not stress.
+bool stressedFinalO(const QString &ipa);
 
 // A FreeDict variant written in a British notation: length marks or British vowels.
 bool isBritish(const QString &variant);
 // A British variant as shown: stress at syllable starts, without dots or optional sounds.
 QString britishStyle(const QString &variant);
+// The British reading among FreeDict's variants of a head word of `words` spoken
+// words, as shown: the phonemic variant nearest to `britishReference` (eSpeak NG's
+// RP), when that one is British; empty when FreeDict gives none.
+QString britishReading(const QStringList &variants, const QString &britishReference, int words);
 
 // The US and British transcriptions as the page shows them, "/wɔk/ US, /wɔːk/ UK"
 // (the page writes a transcription between slashes unless it begins with one);

@@ -445,19 +445,17 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
         const QString ipa = transcriber.transcribe(word, &source);
         american.emplace_back(ipa, source);
     }
-    // FreeDict's British reading beside the American one: of its British variants
-    // that cover the whole head word, the nearest to eSpeak NG's British reading.
+    // FreeDict's British reading beside the American one.
     const bool british = espeak_SetVoiceByName("en") == EE_OK; // British English
     auto ipa = american.begin();
     for (const QString &word : words) {
-        QString uk;
-        QStringList variants;
-        for (const QString &v : collection.pronunciationVariants(word)) {
-            if (Pronunciation::isBritish(v) && Pronunciation::wordCount(v) == Pronunciation::spokenWords(word).size())
-                variants.append(v);
-        }
-        if (british && !variants.isEmpty() && !ipa->first.isEmpty())
-            uk = Pronunciation::britishStyle(Pronunciation::chooseVariant(variants, spokenRaw(word)));
+        const QStringList variants = collection.pronunciationVariants(word);
+        const QString uk = british && !variants.isEmpty()
+                               ? Pronunciation::britishReading(variants, spokenRaw(word),
+                                                               int(Pronunciation::spokenWords(word).size()))
+                               : QString();
+        collection.counts.britishGiven += uk.isEmpty() ? 0 : 1;
+        collection.counts.britishShown += uk.isEmpty() || ipa->first.isEmpty() ? 0 : 1;
         collection.setTranscription(word, Pronunciation::withBritish(ipa->first, uk), ipa->second);
         ++ipa;
     }
@@ -634,8 +632,8 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
     };
     // The notation of every US transcription of an English head word or form.
     long long faults[6] = {};
-    long long britishGiven = 0;
-    long long britishShown = 0;
+    long long britishAmericanVowel = 0;
+    long long finalO = 0;
     long long checked = 0;
     std::set<QString> english;
     for (const int d : {1, 5}) {
@@ -655,12 +653,8 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
         const bool flags[6] = {f.length, f.britishVowel, f.doubledR, f.twoPrimaries, f.noPrimary, f.parentheses};
         for (int i = 0; i < 6; ++i)
             faults[i] += flags[i] ? 1 : 0;
-        const QStringList variants = collection.pronunciationVariants(word);
-        const bool given = std::any_of(variants.begin(), variants.end(), [&](const QString &v) {
-            return Pronunciation::isBritish(v) && Pronunciation::wordCount(v) == Pronunciation::spokenWords(word).size();
-        });
-        britishGiven += given ? 1 : 0;
-        britishShown += given && !Pronunciation::britishPart(t).isEmpty() ? 1 : 0;
+        britishAmericanVowel += Pronunciation::britishPart(t).contains(QStringLiteral("oʊ")) ? 1 : 0;
+        finalO += Pronunciation::stressedFinalO(Pronunciation::americanPart(t)) ? 1 : 0;
     }
     return ReportBlock{
         QStringLiteral("Transcriptions"),
@@ -699,8 +693,11 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
                  .arg(faults[5])
                  .arg(checked),
              QStringLiteral("0 each")},
-            {QStringLiteral("British transcriptions shown where FreeDict gives one"), count(britishShown, britishGiven),
-             QStringLiteral("all")},
+            {QStringLiteral("... a stress on a final -o after the primary (tomato)"), QString::number(finalO),
+             QStringLiteral("0")},
+            {QStringLiteral("British transcriptions shown where FreeDict gives one"),
+             count(collection.counts.britishShown, collection.counts.britishGiven), QStringLiteral("all")},
+            {QStringLiteral("... with the American oʊ"), QString::number(britishAmericanVowel), QStringLiteral("0")},
             {QStringLiteral("Bulgarian head words with stress shown, where FreeDict marks it"), count(shown, stressed),
              QStringLiteral("100%")},
             {QStringLiteral("... with two stresses, homographs apart; a mark on a consonant"),
