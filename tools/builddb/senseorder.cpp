@@ -180,17 +180,14 @@ void readWordNetSenses(const QString &directory, Collection &collection)
         if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(wordNetFiles[p]), &data, &ignored))
             continue;
         for (const QString &line : SourceFiles::lines(data)) {
-            if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+            QString field;
+            QStringList offsets;
+            if (!SourceFiles::wordNetIndexLine(line, &field, &offsets))
                 continue;
-            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            bool ok = fields.size() >= 4;
-            const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
-            if (!ok || senseCount < 1 || fields.size() < 4 + senseCount)
-                continue;
-            const QString lemma = spacedLower(fields.at(0));
+            const QString lemma = spacedLower(field);
             std::vector<WordNetSenseTable::Sense> &senses = table.senses[{lemma, p}];
-            for (int s = 0; s < senseCount; ++s) {
-                const auto it = synsetAt.constFind(fields.at(fields.size() - senseCount + s).toLongLong());
+            for (int s = 0; s < offsets.size(); ++s) {
+                const auto it = synsetAt.constFind(offsets.at(s).toLongLong());
                 if (it == synsetAt.constEnd())
                     continue;
                 senses.push_back({tagged.value(lemma + QLatin1Char('\t') + QString::number(p) + QLatin1Char('\t')

@@ -43,6 +43,20 @@ bool readGzip(const QString &path, QByteArray *data, QString *error)
     return true;
 }
 
+bool wordNetIndexLine(const QString &line, QString *lemma, QStringList *offsets)
+{
+    if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+        return false; // the licence
+    const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = fields.size() >= 4;
+    const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
+    if (!ok || senseCount < 1 || fields.size() < 4 + senseCount)
+        return false;
+    *lemma = fields.first();
+    *offsets = fields.mid(fields.size() - senseCount);
+    return true;
+}
+
 QStringList lines(const QByteArray &utf8)
 {
     QString text = QString::fromUtf8(utf8);

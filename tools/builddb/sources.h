@@ -101,6 +101,10 @@ struct Dictd {
 };
 bool readDictd(const QString &basePath, Dictd *dictd, QString *error);
 
+// One line of a WordNet index file: its lemma field as written, and the offsets of
+// the lemma's synsets in sense order; false for a licence line or a malformed one.
+bool wordNetIndexLine(const QString &line, QString *lemma, QStringList *offsets);
+
 // The 300 most common English words, commonest first, as compiled into the builder.
 QStringList commonEnglishWords();
 

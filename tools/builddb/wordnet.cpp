@@ -287,17 +287,14 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         if (!SourceFiles::readAll(directory + QStringLiteral("/index.") + QLatin1String(partsOfSpeech[p].file), &indexes[p], error))
             return false;
         for (const QString &line : SourceFiles::lines(indexes[p])) {
-            if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
+            QString field;
+            QStringList offsets;
+            if (!SourceFiles::wordNetIndexLine(line, &field, &offsets))
                 continue;
-            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            bool ok = fields.size() >= 4;
-            const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
-            if (!ok || senseCount < 1 || fields.size() < 4 + senseCount)
-                continue;
-            const QString lemma = spaced(fields.at(0));
-            senseCounts[p].insert(lemma, senseCount);
-            for (int s = 0; s < senseCount; ++s)
-                senseNumbers[p].insert(qMakePair(lemma, fields.at(fields.size() - senseCount + s).toLongLong()), s + 1);
+            const QString lemma = spaced(field);
+            senseCounts[p].insert(lemma, int(offsets.size()));
+            for (int s = 0; s < offsets.size(); ++s)
+                senseNumbers[p].insert(qMakePair(lemma, offsets.at(s).toLongLong()), s + 1);
         }
     }
     // A relation's word as shown on the page of `lemma`: the head word itself says
@@ -321,19 +318,19 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
         for (const QString &line : SourceFiles::lines(indexes[p])) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
                 continue;
-            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            bool ok = fields.size() >= 4;
-            const int senseCount = ok ? fields.at(2).toInt(&ok) : 0;
-            if (!ok || senseCount < 1 || fields.size() < 4 + senseCount) {
+            QString field;
+            QStringList offsets;
+            if (!SourceFiles::wordNetIndexLine(line, &field, &offsets)) {
                 ++stats.malformed;
                 continue;
             }
-            const QString lemma = spaced(fields.at(0));
+            const qsizetype senseCount = offsets.size();
+            const QString lemma = spaced(field);
             // How often the head word's senses in this part of speech were tagged
             // in WordNet's corpus (cntlist): it decides which part of speech comes first.
             const std::vector<WordNetSenseTable::Sense> &counted = collection.wordNetSenses.of(lemma, p);
-            for (qsizetype s = fields.size() - senseCount; s < fields.size(); ++s) {
-                const qint64 offset = fields.at(s).toLongLong();
+            for (qsizetype s = 0; s < senseCount; ++s) {
+                const qint64 offset = offsets.at(s).toLongLong();
                 const auto it = synsets[p].find(offset);
                 if (it == synsets[p].end()) {
                     ++stats.malformed;
@@ -469,7 +466,7 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                     text += QStringLiteral(" — frames: ") + frames.join(QStringLiteral("; "));
                 sense.text = text;
                 collection.article(5, headWord).addSense(QLatin1String(pos.marker), sense);
-                const size_t number = size_t(s - (fields.size() - senseCount));
+                const size_t number = size_t(s);
                 if (counted.size() == size_t(senseCount))
                     tagCounts[std::make_pair(headWord, p)] += counted[number].tagged;
                 QStringList &written = lemmas[p][lemma];
