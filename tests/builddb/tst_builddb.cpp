@@ -246,6 +246,7 @@ void TestBuildDb::initTestCase()
         // The project's own sense of say leads; the source's say is then its less used one.
         "say <v>\nговоря\nto tell in words\n",
         "speak <v>\nговоря\nto talk aloud\n",
+        "woman <n>\nжена\nadult female person\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -439,6 +440,13 @@ void TestBuildDb::initTestCase()
                                      "SFX W Y 13\nSFX W а еш а\nSFX W а е а\nSFX W а ем а\nSFX W а ете а\nSFX W а ат а\n"
                                      "SFX W а иш а\nSFX W а и а\nSFX W а им а\nSFX W а ите а\n"
                                      "SFX W а ящ а\nSFX W а яща а\nSFX W а ящо а\nSFX W а ещи а\n\n"
+                                     "SFX T Y 1\nSFX T ета ел ета\n\n"
+                                     "SFX S Y 2\nSFX S ам а ам\nSFX S ам ате ам\n\n"
+                                     "SFX Q Y 8\nSFX Q а еш а\nSFX Q а е а\nSFX Q а ат а\nSFX Q а ата а\nSFX Q а ати а\n"
+                                     "SFX Q а ато а\nSFX Q а и а\nSFX Q а ете а\n\n"
+                                     "SFX P Y 2\nSFX P я и я\nSFX P я ите я\n\n"
+                                     "SFX R Y 1\nSFX R ия и ия\n\n"
+                                     "SFX L Y 3\nSFX L о а о\nSFX L о ото о\nSFX L о ата о\n\n"
                                      "SFX U Y " + QByteArray::number(std::size(verbEndings)) + "\n" + verbRules));
     // баба and бабата are lemmas without affixes: бабата becomes a form of баба.
     // четения is a form of чета to hunspell, and of the verbal noun четене too: it is четене's.
@@ -455,13 +463,29 @@ void TestBuildDb::initTestCase()
                                 "умрял\nумрели\nумрелите\nумрелия\nумрелият\n"
                                 "пресен\nпресни\nпресните\nпресния\nпресният\n"
                                 "дорасъл\nдорасла\nдораслата\nдорасли\nдораслите\nдораслия\nдораслият\n";
-    lemmas += oneByOne;
+    // A participle's paradigm listed form by form, on a stem that is also a
+    // word (взе, the aorist): взето is взет's neuter, not взе with an article.
+    // The -и adjective кочи beside the noun коч; мелят is меля's present, not
+    // the participle мел (of мета) with an article; бързате is бързам's only;
+    // the count form дена; жена, a verb to the spelling dictionary and a noun
+    // to the translations, whose plural is also женя's; било, a noun of its own
+    // and съм's participle; трите, no form of три (трия's aorist); двувърха, a
+    // paradigm without its masculine.
+    const QByteArray families = "взе\nвзет\nвзета\nвзетата\nвзети\nвзетите\nвзетия\nвзетият\nвзето\nвзетото\n"
+                                "кочи\nкочия\nкочият\nкочата\nкоче\nкочето\nкочите\n"
+                                "меля\nмелят\nмелиш\nден\nдена\nденя\nденят\nдни\nдните\nжено\n"
+                                "съм\nбил\nбили\nтрите\n"
+                                "двувърха\nдвувърхата\nдвувърхи\nдвувърхите\nдвувърхия\nдвувърхият\nдвувърхо\nдвувърхото\n";
+    lemmas += oneByOne + families + "коч/D\nмета/T\nбърз/A\nбързам/S\nжена/Q\nженя/P\nбило/L\nтрия/R\n";
     QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
                            "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n"
                            "четене\nчетенето\nчетенията\nшовинизъм\nшовинизмът\nшовинизма\nшовинизъма\n"
                            "шовинизми\nшовинизмите\nбуйство\nбуйството\nбуйства\nбуйствата\nбуйствате\n"
                            "изям\nизядеш\nизяде\nизядем\nизядете\nизядат\nизяж\nизяжте\n"
-                           "дера\nдереш\nдере\nдерем\nдерете\nдерат\nдериш\nдери\nдерим\nдерите\nдерящ\nдеряща\nдерящо\nдерещи\n" + oneByOne;
+                           "дера\nдереш\nдере\nдерем\nдерете\nдерат\nдериш\nдери\nдерим\nдерите\nдерящ\nдеряща\nдерящо\nдерещи\n"
+                           "коч\nкоча\nкочът\nкочове\nкочовете\nмета\nмел\nбърз\nбърза\nбързата\nбързи\nбързите\n"
+                           "бързия\nбързият\nбързо\nбързото\nбързам\nбързате\nжена\nженеш\nжене\nженат\nжената\n"
+                           "женати\nженато\nжени\nженете\nжените\nженя\nбило\nбилото\nбила\nтрия\nтри\n" + oneByOne + families;
     for (const char *ending : verbEndings)
         bulgarian += QByteArray("чет") + ending + "\n";
     for (const char *first : {"а", "е", "и", "о", "у"}) {
@@ -550,6 +574,14 @@ void TestBuildDb::firstHits_data()
     QTest::newRow("participle's definite form") << "взелият" << 2 << "взел" << 3 << "взелият";
     QTest::newRow("pronoun's definite form") << "нейния" << 2 << "неин" << 3 << "нейния";
     QTest::newRow("definite form, я for е") << "умрелия" << 2 << "умрял" << 3 << "умрелия";
+    // The other forms of such a paradigm lead there too.
+    QTest::newRow("participle's feminine") << "взелата" << 2 << "взел" << 3 << "взела, взелата";
+    QTest::newRow("pronoun's feminine") << "нейна" << 2 << "неин" << 3 << "нейна, нейната";
+    QTest::newRow("plural lemma") << "умрели" << 2 << "умрял" << 3 << "умрели, умрелите";
+    QTest::newRow("feminine of a masculine with ъ") << "дорасла" << 2 << "дорасъл" << 3 << "дорасла, дораслата";
+    QTest::newRow("neuter, not an article on a shorter word") << "взетото" << 2 << "взет" << 3 << "взето, взетото";
+    QTest::newRow("present in -я, not an article") << "мелят" << 2 << "меля" << 3 << "меля, мелят";
+    QTest::newRow("count form") << "дена" << 2 << "ден" << 3 << "(бройна форма) </span>дена";
     QTest::newRow("prefix") << "кни" << 0 << "книга" << 2 << "book";
     QTest::newRow("multi-word head word") << "true c" << 0 << "true cat" << 5 << "feline mammal";
     // Both sort after the words with a translation; more than a hundred rows of
@@ -757,6 +789,9 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("irregular forms, past participle last") << "go" << 1 << "<span class=\"pos\">(forms) </span>went, gone<br>";
     QTest::newRow("irregular forms in English / Bulgarian") << "goose" << 0 << "<span class=\"pos\">(forms) </span>geese";
     QTest::newRow("definite and plural forms") << "книга" << 2 << "<span class=\"pos\">(форми) </span>книгата; мн. ч. книги<br>";
+    // The spelling dictionary has жена only as a verb; the translations as a noun.
+    QTest::newRow("noun forms of a word conjugated as a verb")
+        << "жена" << 2 << "<span class=\"pos\">(форми) </span>жената; мн. ч. жени<br>";
     QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
     QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
     QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";
@@ -945,19 +980,58 @@ void TestBuildDb::formsGroupedByCategory_data()
     QTest::newRow("verbal noun") << "четене" << QStringList{"1. (ед. ч.) четене, четенето", "2. (мн. ч.) четения, четенията"};
     QTest::newRow("lemma that is a form")
         << "баба" << QStringList{"1. (ед. ч.) баба, бабата", "2. (мн. ч.) баби, бабите"};
-    // The masculine definite forms go to the masculine word, labelled there.
-    QTest::newRow("participle's feminine") << "взела" << QStringList{"1. (ед. ч.) взела, взелата", "2. (мн. ч.) взели, взелите"};
+    // A paradigm listed form by form goes whole to its masculine word, labelled there.
     QTest::newRow("participle's masculine")
-        << "взел" << QStringList{"(м. р.) взел, взелият (пълен член), взелия (кратък член)"};
-    QTest::newRow("pronoun's feminine") << "нейна" << QStringList{"1. (ед. ч.) нейна, нейната", "2. (мн. ч.) нейни, нейните"};
-    QTest::newRow("pronoun's masculine, и for й") << "неин" << QStringList{"(м. р.) неин, нейният (пълен член), нейния (кратък член)"};
-    QTest::newRow("plural lemma") << "умрели" << QStringList{"(мн. ч.) умрели, умрелите"};
-    QTest::newRow("masculine, я for е") << "умрял" << QStringList{"(м. р.) умрял, умрелият (пълен член), умрелия (кратък член)"};
-    QTest::newRow("masculine with е") << "пресен" << QStringList{"(м. р.) пресен, пресният (пълен член), пресния (кратък член)"};
-    QTest::newRow("plural of a masculine with е") << "пресни" << QStringList{"(мн. ч.) пресни, пресните"};
-    QTest::newRow("masculine with ъ") << "дорасъл" << QStringList{"(м. р.) дорасъл, дораслият (пълен член), дораслия (кратък член)"};
-    QTest::newRow("feminine of a masculine with ъ")
-        << "дорасла" << QStringList{"1. (ед. ч.) дорасла, дораслата", "2. (мн. ч.) дорасли, дораслите"};
+        << "взел"
+        << QStringList{"1. (м. р.) взел, взелият (пълен член), взелия (кратък член)", "2. (ж. р.) взела, взелата",
+                       "3. (ср. р.) взело, взелото", "4. (мн. ч.) взели, взелите"};
+    QTest::newRow("pronoun's masculine, и for й")
+        << "неин"
+        << QStringList{"1. (м. р.) неин, нейният (пълен член), нейния (кратък член)", "2. (ж. р.) нейна, нейната",
+                       "3. (мн. ч.) нейни, нейните"};
+    QTest::newRow("masculine, я for е")
+        << "умрял" << QStringList{"1. (м. р.) умрял, умрелият (пълен член), умрелия (кратък член)", "2. (мн. ч.) умрели, умрелите"};
+    QTest::newRow("masculine with е")
+        << "пресен" << QStringList{"1. (м. р.) пресен, пресният (пълен член), пресния (кратък член)", "2. (мн. ч.) пресни, пресните"};
+    QTest::newRow("masculine with ъ")
+        << "дорасъл"
+        << QStringList{"1. (м. р.) дорасъл, дораслият (пълен член), дораслия (кратък член)", "2. (ж. р.) дорасла, дораслата",
+                       "3. (мн. ч.) дорасли, дораслите"};
+    // взето is взет's neuter, not взе with an article.
+    QTest::newRow("participle on a shorter word")
+        << "взет"
+        << QStringList{"1. (м. р.) взет, взетият (пълен член), взетия (кратък член)", "2. (ж. р.) взета, взетата",
+                       "3. (ср. р.) взето, взетото", "4. (мн. ч.) взети, взетите"};
+    QTest::newRow("the shorter word keeps its own") << "взе" << QStringList{"(форми) взе"};
+    // The -и adjective and the noun it is made from each keep their own.
+    QTest::newRow("adjective in -и")
+        << "кочи"
+        << QStringList{"1. (м. р.) кочи, кочият (пълен член), кочия (кратък член)", "2. (ж. р.) коча, кочата",
+                       "3. (ср. р.) коче, кочето", "4. (мн. ч.) кочи, кочите"};
+    QTest::newRow("noun beside an adjective in -и")
+        << "коч"
+        << QStringList{"1. (ед. ч.) коч, кочът (пълен член), коча (кратък член)", "2. (мн. ч.) кочове, кочовете",
+                       "3. (бройна форма) коча"};
+    QTest::newRow("participle takes no -ят") << "мета" << QStringList{"(форми) мета, мел"};
+    QTest::newRow("present in -ят") << "меля" << QStringList{"(форми) меля, мелят"};
+    QTest::newRow("verb form takes no article") << "трия" << QStringList{"(форми) трия, три"};
+    QTest::newRow("adjective without its masculine")
+        << "двувърха"
+        << QStringList{"1. (м. р.) двувърхият (пълен член), двувърхия (кратък член)", "2. (ж. р.) двувърха, двувърхата",
+                       "3. (ср. р.) двувърхо, двувърхото", "4. (мн. ч.) двувърхи, двувърхите"};
+    QTest::newRow("adjective beside a verb's -а and -ате")
+        << "бърз"
+        << QStringList{"1. (м. р.) бърз, бързият (пълен член), бързия (кратък член)", "2. (ж. р.) бърза, бързата",
+                       "3. (ср. р.) бързо, бързото", "4. (мн. ч.) бързи, бързите"};
+    QTest::newRow("count form in -а beside the short form in -я")
+        << "ден"
+        << QStringList{"1. (ед. ч.) ден, денят (пълен член), деня (кратък член)", "2. (мн. ч.) дни, дните",
+                       "3. (бройна форма) дена"};
+    QTest::newRow("irregular form that is a word of its own")
+        << "съм"
+        << QStringList{"1. (сег. вр.) съм, си, е, сме, сте, са", "2. (мин. вр.) бях, беше, бе, бяхме, бяхте, бяха",
+                       "3. (мин. деят. прич.) бил, била, било, били, билия, билият, билата, билото, билите",
+                       "4. (св. вид, сег. вр.) бъда, бъдеш, бъде, бъдем, бъдете, бъдат"};
     QTest::newRow("present on -д") << "изям"
                                    << QStringList{"1. (сег. вр.) изям, изядеш, изяде, изядем, изядете, изядат",
                                                   "2. (повелително наклонение) изяж, изяжте"};

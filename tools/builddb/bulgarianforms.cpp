@@ -102,7 +102,7 @@ const std::vector<std::pair<const char *, const char *>> &irregularForms()
         {"времена", "време"}, {"времената", "време"}, {"имена", "име"}, {"имената", "име"}, {"деца", "дете"}, {"децата", "дете"}, {"ръце", "ръка"},
         {"ръцете", "ръка"}, {"дни", "ден"}, {"дните", "ден"}, {"очи", "око"}, {"очите", "око"},
         {"уши", "ухо"}, {"ушите", "ухо"}, {"братя", "брат"}, {"братята", "брат"}, {"крака", "крак"},
-        {"деня", "ден"}, {"денят", "ден"}, {"света", "свят"}, {"светът", "свят"}, {"пътища", "път"},
+        {"деня", "ден"}, {"денят", "ден"}, {"дена", "ден"}, {"света", "свят"}, {"светът", "свят"}, {"пътища", "път"},
         {"пътищата", "път"}, {"пътя", "път"}, {"пътят", "път"},
     };
     return table;
@@ -120,8 +120,8 @@ const std::vector<std::pair<const char *, std::vector<const char *>>> &irregular
                    "отишъл", "отишла", "отишло", "отишли"}},
         {"взема", {"вземеш", "вземе", "вземем", "вземете", "вземат", "взех", "взе", "взехме", "взехте", "взеха",
                    "взел", "взела", "взело", "взели", "взет", "взета", "взето", "взети"}},
-        {"спя", {"спиш", "спи", "спим", "спите", "спят", "спах", "спа", "спахме", "спахте", "спаха", "спеше",
-                 "спях", "спал", "спала", "спало", "спали"}},
+        {"спя", {"спиш", "спи", "спим", "спите", "спят", "спах", "спа", "спахме", "спахте", "спаха", "спях", "спеше",
+                 "спяхме", "спяхте", "спяха", "спал", "спала", "спало", "спали", "спял", "спяла", "спяло", "спели"}},
         {"стоя", {"стоиш", "стои", "стоим", "стоите", "стоят", "стоях", "стоеше", "стояхме", "стояхте", "стояха",
                   "стоял", "стояла", "стояло", "стояли"}},
         {"видя", {"видиш", "види", "видим", "видите", "видят", "видях", "видя", "видяхме", "видяхте", "видяха",
@@ -373,21 +373,28 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
     } else if (marker == QStringLiteral("прил.")) {
         // The article tells gender and number: -ят after the masculine -ия,
         // -та after the feminine, -то after the neuter, -те after the plural.
-        QStringList masculine{lemma}, feminine, neuter, plural;
+        // The head word may be the feminine or the neuter where the word list
+        // lacks the masculine (двувърха); a verb's -а with -те is no plural (бърза,
+        // бързате of бързам).
+        QStringList masculine, feminine, neuter, plural;
+        const bool genderedLemma = ((ends(lemma, "а") || ends(lemma, "я")) && has(with(lemma, "та")))
+                                   || ((ends(lemma, "о") || ends(lemma, "е")) && has(with(lemma, "то")));
+        if (!genderedLemma)
+            masculine << lemma;
         QHash<QString, QString> notes;
         for (const QString &w : all) {
-            if (w == lemma)
+            if (w == lemma && !genderedLemma)
                 continue;
             if (ends(w, "я") && has(with(w, "т"))) {
                 masculine << with(w, "т") << w;
                 notes.insert(with(w, "т"), fullArticle);
                 notes.insert(w, shortArticle);
             }
-            if (has(with(w, "та")))
+            if ((ends(w, "а") || ends(w, "я")) && has(with(w, "та")))
                 feminine << w << with(w, "та");
-            if (has(with(w, "то")))
+            if ((ends(w, "о") || ends(w, "е")) && has(with(w, "то")))
                 neuter << w << with(w, "то");
-            if (has(with(w, "те")))
+            if (ends(w, "и") && has(with(w, "те")))
                 plural << w << with(w, "те");
         }
         // Adjectives in -и are plurals as they stand (везирски, везирските).
@@ -465,8 +472,18 @@ QList<FormGroup> paradigmGroups(const QString &marker, const QString &lemma, con
                 && (ends(w, "е") || ends(w, "о") || ends(w, "ю") || ends(w, "у")))
                 vocative.append(w);
         }
-        if (vocative.isEmpty() && !shortForms.isEmpty())
-            groups.append(FormGroup{QStringLiteral("бройна форма"), shortForms, {}});
+        // The count form ends in -а also where the short form ends in -я, when the
+        // paradigm has it (два дена beside деня; the word list has no пъта, коня stays).
+        QStringList countForms;
+        for (const QString &form : std::as_const(shortForms)) {
+            const QString hard = with(form.chopped(1), "а");
+            countForms.append(ends(form, "я") && has(hard) && !placed.count(hard) ? hard : form);
+        }
+        if (vocative.isEmpty() && !countForms.isEmpty()) {
+            for (const QString &form : std::as_const(countForms))
+                placed.insert(form);
+            groups.append(FormGroup{QStringLiteral("бройна форма"), countForms, {}});
+        }
         add(QStringLiteral("звателна форма"), vocative);
     }
     QStringList rest;
@@ -550,6 +567,8 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
     std::map<QString, std::map<QString, std::set<QString>>> forms;
     // word -> the lemmas hunspell derives it from by an affix
     std::map<QString, QStringList> derived;
+    // word -> the parts of speech of the classes hunspell derives it by
+    std::map<QString, QSet<QString>> derivedMarkers;
     for (size_t i = 0; i < list.size(); ++i) {
         const QString word = QString::fromStdString(list[i]);
         for (const Analysis &a : analyses[i]) {
@@ -560,6 +579,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 continue;
             const QString marker = markerOf(a.flag, stem);
             forms[stem][marker].insert(word);
+            derivedMarkers[word].insert(marker);
             QStringList &from = derived[word];
             if (!from.contains(stem))
                 from.append(stem);
@@ -633,6 +653,76 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         }
         return QString();
     };
+    // Only a verb's or only an adjective's form, by its classes or by hunspell's analysis.
+    const auto only = [&](const QString &w, const QString &marker) {
+        const auto flags = lemmas.find(w);
+        if (flags != lemmas.end()) {
+            for (const QChar flag : flags->second) {
+                if (markerOf(flag.toLatin1(), w) != marker)
+                    return false;
+            }
+            return !flags->second.isEmpty();
+        }
+        const auto found = derivedMarkers.find(w);
+        return found != derivedMarkers.end() && found->second == QSet<QString>{marker};
+    };
+    const auto verbForm = [&](const QString &w) { return !lemmas.count(w) && only(w, QStringLiteral("гл.")); };
+    // Present forms in -ят of verbs in -я that are lemmas without affixes (замелят).
+    QSet<QString> presentForms;
+    // The -и adjectives have their neuter in -е (кози, козя, козе, козия): the
+    // masculine is the plural's spelling, not the stem (коч is a noun of its own).
+    const auto softAdjective = [&](const QString &stem) {
+        return known(stem + QStringLiteral("е")) && !known(stem + QStringLiteral("о"))
+               && lemmas.count(stem + QStringLiteral("и")) ? stem + QStringLiteral("и") : QString();
+    };
+    // The spelling dictionary lists some adjectives and participles form by form
+    // (взет, взета, взето, взети, взетия ...). A word without affixes that is one of
+    // such a paradigm, on a stem with the masculine definite -ия and -ият, belongs
+    // to the paradigm's head word: the masculine, or where the word list lacks it
+    // the feminine, the neuter or the plural. взето is взет's neuter, not взе plus
+    // an article; коча is кочи's feminine.
+    const auto familyStemOf = [&](const QString &word) {
+        for (const char *ending : {"ият", "ия", "ата", "ята", "ото", "ето", "ите", "а", "я", "о", "е", "и"}) {
+            const QString e = QString::fromUtf8(ending);
+            if (!word.endsWith(e))
+                continue;
+            const QString stem = word.chopped(e.size());
+            // Not a verb's participle, which hunspell derives with the verb (криле is
+            // no form of крил, крия's participle); the soft feminine -я and the
+            // neuter -е with their articles (синя, синята; козе, козето), and only
+            // where the paradigm has no -а or -о (добре is an adverb beside добро).
+            if (stem.size() < 2 || !known(stem + QStringLiteral("ия")) || !known(stem + QStringLiteral("ият"))
+                || verbForm(stem + QStringLiteral("ия")))
+                continue;
+            if ((e.startsWith(QStringLiteral("я")) && !known(stem + QStringLiteral("ята")))
+                || (e.startsWith(QStringLiteral("е")) && (!known(stem + QStringLiteral("ето")) || known(stem + QStringLiteral("о")))))
+                continue;
+            for (const char *other : {"а", "я", "о", "е", "и"}) {
+                if (known(stem + QString::fromUtf8(other)))
+                    return stem;
+            }
+        }
+        return QString();
+    };
+    // Soft: the feminine in -я (синя), the neuter in -е (козе); the stem alone is
+    // then no masculine (коз is a noun; кози is the adjective).
+    const auto softFeminine = [&](const QString &stem) { return known(stem + QStringLiteral("ята")); };
+    const auto softNeuter = [&](const QString &stem) {
+        return known(stem + QStringLiteral("ето")) && !known(stem + QStringLiteral("о"));
+    };
+    const auto familyHeadOf = [&](const QString &stem) {
+        QString head = softAdjective(stem);
+        if (head.isEmpty() && !softNeuter(stem))
+            head = masculineOf(stem + QStringLiteral("ия"));
+        const QString feminine = stem + (softFeminine(stem) ? QStringLiteral("я") : QStringLiteral("а"));
+        const QString neuter = stem + (softNeuter(stem) ? QStringLiteral("е") : QStringLiteral("о"));
+        for (const QString &form : {feminine, neuter, stem + QStringLiteral("и")}) {
+            if (head.isEmpty() && lemmas.count(form))
+                head = form;
+        }
+        return head;
+    };
+    std::map<QString, QString> families; // head word -> the stem of its paradigm
     QSet<QString> masculineDefinite;
     // The lemmas without affixes, and the words hunspell derives, which may be
     // forms of further words too (жените of женя and of жена).
@@ -662,27 +752,57 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
         if (found != derived.end())
             bases = found->second;
         // What hunspell derives it knows the base of (белия is бял's, not бел's).
-        const QString masculine = found == derived.end() ? masculineOf(word) : QString();
-        if (!masculine.isEmpty()) {
-            masculineDefinite.insert(word);
-            lemmaBase.emplace(word, QStringList{masculine});
+        const QString familyStem = found == derived.end() ? familyStemOf(word) : QString();
+        const QString head = familyStem.isEmpty() ? QString() : familyHeadOf(familyStem);
+        if (!head.isEmpty()) {
+            families.emplace(head, familyStem);
+            if (head != word) {
+                masculineDefinite.insert(word);
+                lemmaBase.emplace(word, QStringList{head});
+            }
+            continue;
+        }
+        // A verb form takes no article: бързате is бързам's only, not бърза's plus -те.
+        if (verbForm(word)) {
+            if (!bases.isEmpty())
+                lemmaBase.emplace(word, bases);
             continue;
         }
         // Definite and plural endings on a shorter word: бабата, бабите, баби, мъже,
         // човека (when човекът is a word too).
         for (const char *ending : {"та", "то", "те", "ът", "ят"}) {
             const QString e = QString::fromUtf8(ending);
-            if (word.size() >= e.size() + 3 && word.endsWith(e) && known(word.chopped(e.size())))
-                bases.append(word.chopped(e.size()));
+            if (word.size() < e.size() + 3 || !word.endsWith(e) || !known(word.chopped(e.size())))
+                continue;
+            const QString shorter = word.chopped(e.size());
+            // Only a noun takes -ът or -ят: after a participle or an adjective -ят is
+            // the present of a verb in -я (замелят is замеля's, not замел's, the
+            // participle of замета; смелят смеля's, not the adjective смел's). No
+            // verb form takes an article (трите is no form of три, трия's aorist).
+            const bool noun = !verbForm(shorter) && !only(shorter, QStringLiteral("прил."));
+            if (e == QStringLiteral("ят") && !noun) {
+                if (lemmas.count(shorter + QStringLiteral("я"))) {
+                    bases.append(shorter + QStringLiteral("я"));
+                    if (known(shorter + QStringLiteral("иш")) || known(shorter + QStringLiteral("еш")))
+                        presentForms.insert(word);
+                }
+                continue;
+            }
+            if (verbForm(shorter))
+                continue;
+            bases.append(shorter);
         }
         if (word.size() > 3) {
             const QString stem = word.chopped(1);
             // A masculine noun takes -а/-ът or -я/-ят, never both: видя is no form of вид.
-            if (word.endsWith(QStringLiteral("а")) && known(stem) && known(stem + QStringLiteral("ът"))
+            // Nor does a participle take the short article (меля is no form of мел).
+            const bool participle = verbForm(stem);
+            if (!participle && word.endsWith(QStringLiteral("а")) && known(stem) && known(stem + QStringLiteral("ът"))
                 && !known(stem + QStringLiteral("я")))
                 bases.append(stem);
-            else if (word.endsWith(QStringLiteral("я")) && known(stem) && known(stem + QStringLiteral("ят"))
-                     && !known(stem + QStringLiteral("а")))
+            // -ия/-ият is an adjective's article (клания, кланият of клан), not a noun's on клани.
+            else if (!participle && word.endsWith(QStringLiteral("я")) && known(stem) && known(stem + QStringLiteral("ят"))
+                     && !known(stem + QStringLiteral("а")) && !stem.endsWith(QStringLiteral("и")))
                 bases.append(stem);
             else if (word.endsWith(QStringLiteral("е")) && known(word + QStringLiteral("те")) && known(stem)
                      && known(stem + QStringLiteral("ът")))
@@ -731,11 +851,65 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
             if (listed)
                 continue;
             // The irregular verbs' forms are verb forms whatever else the base may be.
-            QString marker = irregularVerbBases.contains(base) ? QStringLiteral("гл.") : markerOfLemma(base);
-            // A masculine definite form makes a word without a class of its own an adjective's.
+            // A form of an adjective's paradigm is an adjective's whatever else the
+            // base is (поетия is the participle поет's, not the noun's).
+            QString marker = irregularVerbBases.contains(base) || presentForms.contains(lemma) ? QStringLiteral("гл.")
+                             : masculineDefinite.contains(lemma) ? QStringLiteral("прил.")
+                                                                 : markerOfLemma(base);
             if (marker.isEmpty())
-                marker = masculineDefinite.contains(lemma) ? QStringLiteral("прил.") : QStringLiteral("същ.");
+                marker = QStringLiteral("същ.");
             forms[base][marker].insert(lemma);
+        }
+    }
+    // An irregular form that is also a word with a class of its own (било, the
+    // noun "ridge") is a form of both.
+    for (const auto &[form, of] : irregular) {
+        const auto flags = lemmas.find(form);
+        if (flags == lemmas.end() || flags->second.isEmpty())
+            continue;
+        for (const QString &base : of) {
+            collection.addForm(form, base);
+            const QString marker = irregularVerbBases.contains(base) ? QStringLiteral("гл.") : markerOfLemma(base);
+            forms[base][marker.isEmpty() ? QStringLiteral("същ.") : marker].insert(form);
+        }
+    }
+    std::map<QString, QSet<QString>> nounOwnForms; // the noun's forms, though the verb's too
+    // A feminine noun that the spelling dictionary has only as a verb (жена, which
+    // it conjugates like жъна) still has its noun's forms where the translations
+    // know it first of all as a noun: жената, жени, жените, жено.
+    for (const auto &[lemma, flags] : lemmas) {
+        const auto bulgarian = collection.articles(2).find(lemma);
+        if (flags.isEmpty() || !(lemma.endsWith(QStringLiteral("а")) || lemma.endsWith(QStringLiteral("я")))
+            || bulgarian == collection.articles(2).end() || bulgarian->second.groups.isEmpty()
+            || bulgarian->second.groups.first().marker != QStringLiteral("същ."))
+            continue;
+        bool verbOnly = true;
+        for (const QChar flag : flags)
+            verbOnly = verbOnly && markerOf(flag.toLatin1(), lemma) == QStringLiteral("гл.");
+        if (!verbOnly)
+            continue;
+        const QString stem = lemma.chopped(1);
+        for (const QString &form : {lemma + QStringLiteral("та"), stem + QStringLiteral("и"), stem + QStringLiteral("ите"),
+                                    stem + QStringLiteral("о")}) {
+            if (known(form)) {
+                forms[lemma][QStringLiteral("същ.")].insert(form);
+                collection.addForm(form, lemma);
+                nounOwnForms[lemma].insert(form);
+            }
+        }
+    }
+    // The head word of such a paradigm lists all of it, also the forms that are
+    // another word's too (поета is also the noun поет's short form).
+    for (const auto &[head, stem] : families) {
+        const QString feminine = softFeminine(stem) ? QStringLiteral("я") : QStringLiteral("а");
+        const QString neuter = softNeuter(stem) ? QStringLiteral("е") : QStringLiteral("о");
+        for (const QString &ending : {QStringLiteral("ия"), QStringLiteral("ият"), feminine, feminine + QStringLiteral("та"), neuter,
+                                      neuter + QStringLiteral("то"), QStringLiteral("и"), QStringLiteral("ите")}) {
+            const QString form = stem + ending;
+            if (form != head && known(form)) {
+                forms[head][QStringLiteral("прил.")].insert(form);
+                collection.addForm(form, head);
+            }
         }
     }
 
@@ -787,7 +961,10 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     QStringList lead;
                     for (const FormGroup &group : groups) {
                         QStringList own = group.forms;
-                        own.erase(std::remove_if(own.begin(), own.end(), elsewhere), own.end());
+                        const QSet<QString> kept = nounOwnForms[lemma];
+                        own.erase(std::remove_if(own.begin(), own.end(),
+                                                 [&](const QString &form) { return !kept.contains(form) && elsewhere(form); }),
+                                  own.end());
                         own.removeAll(lemma);
                         if (group.label == QStringLiteral("ед. ч.") && !own.isEmpty())
                             lead.append(own.join(QStringLiteral(", ")));
