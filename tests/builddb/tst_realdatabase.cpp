@@ -28,6 +28,8 @@ private slots:
     void formReachesItsBase_data();
     void formReachesItsBase();
     void formsGroupedByCategory_data();
+    void noOtherWordsFormsOnThePage_data();
+    void noOtherWordsFormsOnThePage();
     void formsGroupedByCategory();
     void noLinkByCaseAlone_data();
     void noLinkByCaseAlone();
@@ -263,6 +265,39 @@ void TestRealDatabase::formsGroupedByCategory_data()
     QTest::newRow("говоря") << "говоря"
                             << QStringList{"(мин. св. вр.) говорих, говори, говорихме, говорихте, говориха",
                                            "(мин. несв. вр.) говорех, говореше, говорехме, говорехте, говореха"};
+}
+
+// The spelling dictionary derives these forms from words they are no form of;
+// the reviewed owners leave them off those words' pages and lead them to
+// their own word where it has a page.
+void TestRealDatabase::noOtherWordsFormsOnThePage_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("perfective") << "издържам" << "издържите" << QString();
+    QTest::newRow("another noun's plural") << "тел" << "телата" << "тяло";
+    QTest::newRow("an irregular plural") << "господ" << "господата" << "господин";
+    QTest::newRow("a verb's form on a noun") << "меле" << "мелете" << "меля";
+    QTest::newRow("an imperative on a noun") << "слез" << "слезте" << "сляза";
+    QTest::newRow("a word of its own") << "док" << "докато" << "докато";
+}
+
+void TestRealDatabase::noOtherWordsFormsOnThePage()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, form);
+    QFETCH(QString, owner);
+    const QString page = Probe::pageText(word, 3);
+    QVERIFY2(!page.isEmpty(), qPrintable(word));
+    QVERIFY2(!page.contains(QStringLiteral("(други форми)")), qPrintable(page));
+    QVERIFY2(!page.contains(form), qPrintable(page));
+    if (owner.isEmpty())
+        return;
+    int rows = 0;
+    const QList<SearchHit> hits = searchWords(form, rows, 2);
+    QVERIFY(!hits.isEmpty());
+    QCOMPARE(hits.first().word, owner);
 }
 
 void TestRealDatabase::formsGroupedByCategory()

@@ -914,6 +914,7 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
     }
 
     const QString formsLabel = QStringLiteral("форми");
+    const QHash<QString, QString> formOwners = SourceFiles::reviewedFormOwners();
     for (const auto &[lemma, flags] : lemmas) {
         if (lemmaBase.count(lemma) && collection.forms().count(lemma) && !standalone(lemma))
             continue;
@@ -974,10 +975,24 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     if (!lead.isEmpty())
                         collection.article(2, lemma).lead = Sense{QStringLiteral("форми"), lead.join(QStringLiteral("; "))};
                 }
+                // A form of a word the spelling dictionary lacks, reviewed (издържи
+                // of издържа, not of издържам), goes to that word where it has a page.
+                const auto ownedElsewhere = [&](const QString &form) {
+                    const QString owner = formOwners.value(form);
+                    if (owner.isEmpty() || owner == lemma)
+                        return false;
+                    if (lemmas.count(owner)) {
+                        collection.removeForm(form, lemma);
+                        collection.addForm(form, owner);
+                    }
+                    return true;
+                };
                 for (FormGroup group : groups) {
                     if (group.label.isEmpty() && groups.size() > 1) {
                         const qsizetype before = group.forms.size();
-                        group.forms.erase(std::remove_if(group.forms.begin(), group.forms.end(), elsewhere), group.forms.end());
+                        group.forms.erase(std::remove_if(group.forms.begin(), group.forms.end(),
+                                                         [&](const QString &form) { return elsewhere(form) || ownedElsewhere(form); }),
+                                          group.forms.end());
                         collection.counts.bulgarianOtherFormsMoved += before - group.forms.size();
                         collection.counts.bulgarianOtherForms += group.forms.size();
                         if (group.forms.isEmpty())

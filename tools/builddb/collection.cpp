@@ -68,6 +68,16 @@ void Collection::addForm(const QString &form, const QString &base)
         bases.append(base);
 }
 
+void Collection::removeForm(const QString &form, const QString &base)
+{
+    const auto found = m_forms.find(form);
+    if (found == m_forms.end())
+        return;
+    found->second.removeAll(base);
+    if (found->second.isEmpty())
+        m_forms.erase(found);
+}
+
 void Collection::setTranscription(const QString &word, const QString &ipa, TranscriptionSource source)
 {
     if (!ipa.isEmpty())

@@ -118,6 +118,8 @@ public:
 
     // form -> base word; only kept when the base ends up with an entry.
     void addForm(const QString &form, const QString &base);
+    // A form that turned out to be no form of base.
+    void removeForm(const QString &form, const QString &base);
     const std::map<QString, QStringList> &forms() const { return m_forms; }
 
     // First transcription wins.

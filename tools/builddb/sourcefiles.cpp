@@ -155,6 +155,22 @@ QHash<QString, QString> reviewedFirstTranslations()
     return out;
 }
 
+QHash<QString, QString> reviewedFormOwners()
+{
+    QFile file(QStringLiteral(":/builddb/bulgarian-form-owners.txt"));
+    QHash<QString, QString> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString &line : lines(file.readAll())) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 2)
+            out.insert(fields.at(0).trimmed(), fields.at(1).trimmed());
+    }
+    return out;
+}
+
 } // namespace SourceFiles
 
 QStringList missingSources(const SourcePaths &paths)

@@ -118,4 +118,8 @@ std::map<QString, QList<QPair<QString, QString>>> reviewedStress();
 // entry, as compiled into the builder: by word and part-of-speech marker
 // ("give\tv."), the translation without stress marks.
 QHash<QString, QString> reviewedFirstTranslations();
+
+// The reviewed owners of Bulgarian forms that the spelling dictionary derives
+// from a word they are no form of, as compiled into the builder: form -> word.
+QHash<QString, QString> reviewedFormOwners();
 } // namespace SourceFiles
