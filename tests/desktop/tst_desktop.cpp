@@ -478,7 +478,9 @@ void TestDesktop::selection()
                                         env, 5000);
                 return read.exitCode == 0 && read.out == text;
             },
-            10000));
+            // A bound for a hang, not a time limit: on a loaded machine xclip
+            // has taken more than 10 s to hold its selection.
+            30000));
         owners.push_back(std::move(owner));
     };
     if (!clipboard.isNull())
