@@ -16,9 +16,14 @@ namespace {
 constexpr int rowLimit = 100;
 constexpr int previewLength = 160;
 constexpr int maxFullTextWords = 8;
-// How much each dictionary that has a word adds to a meaning's fit (bm25):
-// on the bench's descriptions 0.4 did best of 0.1 to 2, which all helped.
-constexpr double dictionaryWeight = 0.4;
+// How much each point of a word's weight (0 to 20) adds to its meaning's fit
+// (bm25): on the bench's descriptions 0.4 to 0.8 did best of 0.1 to 2.
+constexpr double commonWeight = 0.4;
+// The fit of a Bulgarian / English meaning for a text without Cyrillic: its
+// English words translate a Bulgarian word, which is seldom the word meant
+// (0.3 to 0.7 did the same).
+constexpr double translatedFit = 0.5;
+constexpr DictionaryId bulgarianEnglish = 2;
 // The preview reads only a prefix of a blob: flattening only shrinks text,
 // so a prefix that still gives more than 160 units gives the same preview as
 // the whole blob. Nearly every meaning gives that from its first few hundred
@@ -204,9 +209,10 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
         groups.append(QStringList{word} + baseWords(word));
     // The entries that hold every word, best first; then, while there is room,
     // those that hold some of them, as a description seldom uses the very words
-    // of the gloss. Each part is ordered by bm25 weighed by how many
-    // dictionaries have the word: a description is mostly of a common word,
-    // and the rare words whose glosses use its very words come after it.
+    // of the gloss. Each part is ordered by bm25 weighed by how common the
+    // word is: a description is mostly of a common word, and the rare words
+    // whose glosses use its very words come after it.
+    const bool latin = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
     QList<ScoredHit> scored;
     for (const QString &join : {QStringLiteral(" AND "), QStringLiteral(" OR ")}) {
         if (scored.size() >= rowLimit || (join == QLatin1String(" OR ") && words.size() < 2))
@@ -215,9 +221,12 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
         DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
         if (!stmt)
             return {};
-        QList<ScoredHit> part = readHits(stmt, [](const QString &, sqlite3_stmt *row) {
-            const double fit = -sqlite3_column_double(row, 8);
-            return qint32(std::clamp(fit * (1 + dictionaryWeight * sqlite3_column_int(row, 9)) * 1000, 0.0, 1e9));
+        QList<ScoredHit> part = readHits(stmt, [latin](const QString &, sqlite3_stmt *row) {
+            double fit = -sqlite3_column_double(row, 8);
+            if (latin && sqlite3_column_int(row, 4) == bulgarianEnglish)
+                fit *= translatedFit;
+            const int weight = std::clamp(sqlite3_column_int(row, 9), 0, 20);
+            return qint32(std::clamp(fit * (1 + commonWeight * weight) * 1000, 0.0, 1e9));
         });
         std::stable_sort(part.begin(), part.end(), [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });
         scored += part;

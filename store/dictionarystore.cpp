@@ -244,12 +244,19 @@ namespace {
 const char *const spellingSql = "SELECT words.word, spelling.weight FROM spelling, words WHERE spelling.key IN (%1) "
                                 "AND words._id = spelling.word_id LIMIT 2000";
 
+// The last column is the word's weight: from word_weight, or where a file
+// lacks that table, two points for each dictionary that has the word, as the
+// builder starts it.
+#define FULL_TEXT_SQL(weight)                                                                                         \
+    "SELECT words.word, words._id, words.inflection_of, words.transcription, links.dictionary_id, "                 \
+    "meanings._id, meanings.meaning_blob, links.rowid, meanings_fts.rank, " weight " FROM meanings_fts, links, "      \
+    "words, meanings WHERE meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = "              \
+    "links.word_id AND meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2"
 const char *const fullTextSql =
-    "SELECT words.word, words._id, words.inflection_of, words.transcription, links.dictionary_id, "
-    "meanings._id, meanings.meaning_blob, links.rowid, meanings_fts.rank, (SELECT count(DISTINCT "
-    "own.dictionary_id) FROM links AS own WHERE own.word_id = words._id) FROM meanings_fts, links, words, "
-    "meanings WHERE meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = links.word_id "
-    "AND meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2";
+    FULL_TEXT_SQL("2 * (SELECT count(DISTINCT own.dictionary_id) FROM links AS own WHERE own.word_id = words._id)");
+const char *const weighedFullTextSql =
+    FULL_TEXT_SQL("coalesce((SELECT weight FROM word_weight WHERE word_weight.word_id = words._id), 0)");
+#undef FULL_TEXT_SQL
 
 const char *const baseWordsSql =
     "SELECT coalesce(base.word, words.word) FROM words_fts, words LEFT JOIN words AS base ON base._id = "
@@ -292,7 +299,11 @@ Statement prepareFullText(const char *matchText, int maxRows)
 {
     if (!hasFullText())
         return {};
-    Statement stmt = prepare(fullTextSql);
+    Statement stmt;
+    if (hasTable("word_weight", false))
+        stmt = prepare(weighedFullTextSql);
+    if (!stmt)
+        stmt = prepare(fullTextSql);
     if (stmt
         && (sqlite3_bind_text(stmt.get(), 1, matchText, -1, SQLITE_TRANSIENT) != SQLITE_OK
             || sqlite3_bind_int(stmt.get(), 2, maxRows) != SQLITE_OK))

@@ -44,7 +44,9 @@ Statement prepareSpelling(const QList<qint64> &keyHashes);
 // meanings_fts: the text of every meaning, by the link's row id.
 bool hasFullText();
 // The same columns as prepareSearch, best match first, then the match's
-// bm25 (lower is better) and the number of dictionaries with the word.
+// bm25 (lower is better) and how common the word is (word_weight: 0 to 20,
+// from WordNet's counts and the dictionaries that have it; without that
+// table, 2 for each dictionary).
 Statement prepareFullText(const char *matchText, int maxRows);
 // Column: the word of each row the words index matches, or the word that
 // row is a form of (teeth: teeth, tooth).

@@ -1188,10 +1188,11 @@ void TestBuildDb::meaningsSearch_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("first"); // the words of the first hits, in order; empty: none
     QTest::addColumn<int>("dictionary");    // of the first hit
-    // The shorter meaning that holds the words ranks first, weighed by the
-    // dictionaries that have the word: goose, which more of them have, before
-    // the shorter meaning of гъска.
-    QTest::newRow("two words of a gloss") << "domestic species" << QStringList{"котка", "cat"} << 2;
+    // The shorter meaning that holds the words ranks first, weighed by how
+    // common the word is: goose, which more dictionaries have, before the
+    // shorter meaning of гъска; and for a text in Latin letters a Bulgarian /
+    // English meaning's fit counts half: cat before котка.
+    QTest::newRow("two words of a gloss") << "domestic species" << QStringList{"cat", "котка"} << 1;
     QTest::newRow("one word") << "waterfowl" << QStringList{"goose", "гъска"} << 1;
     QTest::newRow("English endings ignored") << "grazing waterfowls" << QStringList{"goose", "гъска"} << 1;
     QTest::newRow("little words left out") << "the waterfowl of a" << QStringList{"goose", "гъска"} << 1;

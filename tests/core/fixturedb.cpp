@@ -160,13 +160,13 @@ Data standard()
     return data;
 }
 
-bool addSearchAids(const QString &path, QString *error)
+bool addSearchAids(const QString &path, QString *error, const QHash<QString, int> &weights)
 {
     sqlite3 *db = nullptr;
     QString message;
     SearchAidsReport report;
     const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-                    && writeSearchAids(db, [](const QString &, int) { return 0; }, &report, &message);
+                    && writeSearchAids(db, [&weights](const QString &word, int) { return weights.value(word); }, &report, &message);
     if (!ok && message.isEmpty())
         message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);

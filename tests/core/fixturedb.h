@@ -7,6 +7,7 @@
 #include "store/dictionarystore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -80,9 +81,10 @@ QString idText(qint32 wordId, qint32 linkRowId);
 
 // Writes data into a new SQLite file at path (which must not exist yet).
 bool write(const QString &path, const Data &data, QString *error = nullptr);
-// Adds the builder's search aids (the spelling keys and the index of the
-// meanings) to a database written by write(), every word of weight 0.
-bool addSearchAids(const QString &path, QString *error = nullptr);
+// Adds the builder's search aids (the spelling keys, the words' weights and
+// the index of the meanings) to a database written by write(), each word of
+// the weight weights gives it, else 0.
+bool addSearchAids(const QString &path, QString *error = nullptr, const QHash<QString, int> &weights = {});
 
 // Scrambles text for a meaning id as the database builder does.
 QByteArray scramble(const QByteArray &text, qint32 meaningId);

@@ -313,22 +313,31 @@ void TestSpelling::aidsThatAreNotTheBuilders()
 void TestSpelling::meaningsOfCommonWordsAndBaseForms_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("weighed"); // false: a file without word_weight
     QTest::addColumn<QStringList>("words"); // of all the hits, in order
-    // galley's shorter meaning fits better, but kitchen is in two dictionaries.
-    QTest::newRow("the commoner word first") << "room cooking" << QStringList{"kitchen", "galley"};
-    QTest::newRow("some of the words, commoner first") << "room cooking ship" << QStringList{"galley", "kitchen"};
+    // galley's shorter meaning fits better, but kitchen weighs more; without
+    // the weights, it is in two dictionaries.
+    QTest::newRow("the commoner word first") << "room cooking" << true << QStringList{"kitchen", "galley"};
+    QTest::newRow("without weights, by the dictionaries") << "room cooking" << false << QStringList{"kitchen", "galley"};
+    QTest::newRow("some of the words, commoner first") << "room cooking ship" << true << QStringList{"galley", "kitchen"};
+    // Both in one dictionary: charabanc's shorter meaning fits better.
+    QTest::newRow("the weightier word first") << "passengers vehicle" << true << QStringList{"bus", "charabanc"};
+    QTest::newRow("without weights, the better fit") << "passengers vehicle" << false << QStringList{"charabanc", "bus"};
+    // тенджера's shorter meaning fits better, but is a translation.
+    QTest::newRow("a translation after, for a Latin text") << "vessel stew" << true << QStringList{"pot", "тенджера"};
     // teeth is a form of tooth; no meaning says teeth.
-    QTest::newRow("an irregular form") << "teeth" << QStringList{"dentist"};
-    QTest::newRow("with the other words") << "a doctor for teeth" << QStringList{"dentist", "physician"};
+    QTest::newRow("an irregular form") << "teeth" << true << QStringList{"dentist"};
+    QTest::newRow("with the other words") << "a doctor for teeth" << true << QStringList{"dentist", "physician"};
     // am is a form of be, a little word that is not looked for.
-    QTest::newRow("the base a little word") << "am" << QStringList{};
-    QTest::newRow("a regular form, by its stem") << "doctors" << QStringList{"dentist", "physician"};
+    QTest::newRow("the base a little word") << "am" << true << QStringList{};
+    QTest::newRow("a regular form, by its stem") << "doctors" << true << QStringList{"dentist", "physician"};
 }
 
 // A description is mostly of a common word, and says a word as it is used.
 void TestSpelling::meaningsOfCommonWordsAndBaseForms()
 {
     QFETCH(QString, text);
+    QFETCH(bool, weighed);
     QFETCH(QStringList, words);
     Fixture::Data data;
     // A form has no entry of its own (dictionary 0), its base's id in base.
@@ -338,24 +347,32 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms()
         qint32 base;
         DictionaryId dictionary;
         const char *meaning;
+        int weight;
     };
     const Row table[] = {
-        {1, "galley", 0, 5, "n.\ncooking room of a ship"},
-        {2, "kitchen", 0, 1, "n.\nкухня"},
-        {2, nullptr, 0, 5, "n.\na room equipped for cooking meals"},
-        {3, "tooth", 0, 1, "n.\nзъб"},
-        {4, "teeth", 3, 0, nullptr},
-        {5, "dentist", 0, 5, "n.\na tooth doctor"},
-        {6, "physician", 0, 5, "n.\na doctor of medicine"},
-        {7, "be", 0, 1, "v.\nсъм"},
-        {8, "am", 7, 0, nullptr},
-        {9, "exist", 0, 5, "v.\nto be"},
-        {10, "room", 0, 1, "n.\nстая"},
-        {11, "rooms", 10, 0, nullptr},
+        {1, "galley", 0, 5, "n.\ncooking room of a ship", 2},
+        {2, "kitchen", 0, 1, "n.\nкухня", 4},
+        {2, nullptr, 0, 5, "n.\na room equipped for cooking meals", 4},
+        {3, "tooth", 0, 1, "n.\nзъб", 0},
+        {4, "teeth", 3, 0, nullptr, 0},
+        {5, "dentist", 0, 5, "n.\na tooth doctor", 0},
+        {6, "physician", 0, 5, "n.\na doctor of medicine", 0},
+        {7, "be", 0, 1, "v.\nсъм", 0},
+        {8, "am", 7, 0, nullptr, 0},
+        {9, "exist", 0, 5, "v.\nto be", 0},
+        {10, "room", 0, 1, "n.\nстая", 0},
+        {11, "rooms", 10, 0, nullptr, 0},
+        {12, "bus", 0, 5, "n.\na large vehicle that carries passengers by road", 12},
+        {13, "charabanc", 0, 5, "n.\na vehicle for passengers", 0},
+        {14, "pot", 0, 5, "n.\na deep round vessel for stew", 6},
+        {15, "тенджера", 0, 2, "n.\nvessel for stew", 6},
     };
+    QHash<QString, int> weights;
     for (const Row &row : table) {
-        if (row.word)
+        if (row.word) {
             data.words.append({row.id, QString::fromUtf8(row.word), row.base, QVariant()});
+            weights.insert(QString::fromUtf8(row.word), row.weight);
+        }
         if (row.meaning)
             data.entries.append({Fixture::linkRow(row.id, row.dictionary), row.id, row.dictionary,
                                  Fixture::linkRow(row.id, row.dictionary), row.meaning});
@@ -363,7 +380,13 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("aids.db"));
     QString error;
-    QVERIFY2(Fixture::write(path, data, &error) && Fixture::addSearchAids(path, &error), qPrintable(error));
+    QVERIFY2(Fixture::write(path, data, &error) && Fixture::addSearchAids(path, &error, weights), qPrintable(error));
+    if (!weighed) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE word_weight", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
     QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
     // The stemmer finds rooms as room by itself.
     QCOMPARE(baseWords(QStringLiteral("teeth")), QStringList{QStringLiteral("tooth")});

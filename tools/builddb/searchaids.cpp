@@ -61,6 +61,7 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
               "CREATE TABLE spelling(key INTEGER NOT NULL, word_id INTEGER NOT NULL, weight INTEGER NOT NULL, "
               "PRIMARY KEY(key, word_id)) WITHOUT ROWID",
               error)
+        || !exec(db, "CREATE TABLE word_weight(word_id INTEGER PRIMARY KEY, weight INTEGER NOT NULL)", error)
         || !exec(db,
                  "CREATE VIRTUAL TABLE meanings_fts USING fts5(meaning, content='', "
                  "tokenize=\"porter unicode61 remove_diacritics 2\")",
@@ -77,7 +78,8 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
             error);
         const DictionaryStore::Statement insert =
             prepare(db, "INSERT OR IGNORE INTO spelling VALUES(?1, ?2, ?3)", error);
-        if (!words || !insert)
+        const DictionaryStore::Statement insertWeight = prepare(db, "INSERT INTO word_weight VALUES(?1, ?2)", error);
+        if (!words || !insert || !insertWeight)
             return false;
         while (words.step()) {
             const QString word = columnString(words.get(), 1);
@@ -85,6 +87,10 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
                 continue;
             const int weight = std::clamp(weightOf(word, sqlite3_column_int(words.get(), 2)), 0, 20);
             ++report->spellingWords;
+            sqlite3_bind_int(insertWeight.get(), 1, sqlite3_column_int(words.get(), 0));
+            sqlite3_bind_int(insertWeight.get(), 2, weight);
+            if (!done(db, insertWeight.get(), error))
+                return false;
             for (const qint64 key : Spelling::keyHashes(word)) {
                 sqlite3_bind_int64(insert.get(), 1, key);
                 sqlite3_bind_int(insert.get(), 2, sqlite3_column_int(words.get(), 0));
