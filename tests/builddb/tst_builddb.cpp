@@ -128,6 +128,7 @@ private slots:
     void meaningsSearch();
     void sensesInTheLearnersOrder_data();
     void sensesInTheLearnersOrder();
+    void bulgarianWordUnderItsPartOfSpeech();
     void headWordsWithoutMarkup();
     void homographsSplitByStress();
     void missingSourceNamesItsPackage_data();
@@ -247,6 +248,15 @@ void TestBuildDb::initTestCase()
         "say <v>\nговоря\nto tell in words\n",
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
+        // An English word whose sense shares no word with the other English words'
+        // senses of a Bulgarian word: the English word's meaning, not the Bulgarian's.
+        "instance <n>\nпът\nsingle occurrence\n",
+        "road <n>\nпът\na way for travel\n",
+        "way <n>\nпът\nroad, direction\n",
+        // An English noun that gives a Bulgarian adjective.
+        "green <n>\nзелен\ncolour\n",
+        "green <adj>\nзелен\nhaving green as its colour\n",
+        "verdant <adj>\nзелен\nlush\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -456,7 +466,7 @@ void TestBuildDb::initTestCase()
     // шовинизъм keeps its ъ in one short form; буйство's plural takes -та; изям
     // builds its present on -д; дера's participle has е before -и, and the word
     // list gives it a second present (дериш).
-    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nчета/U\nи\nбаба\nбабата\nчетене/O\nшовинизъм/G\nбуйство/N\n"
+    QByteArray lemmas = "книга/K\nстол/D\nнов/A\nзелен/A\nчета/U\nи\nбаба\nбабата\nчетене/O\nшовинизъм/G\nбуйство/N\n"
                         "изям/V\nдера/W\n";
     const QByteArray oneByOne = "взел\nвзела\nвзелата\nвзели\nвзелите\nвзелия\nвзелият\nвзело\nвзелото\n"
                                 "неин\nнейна\nнейната\nнейни\nнейните\nнейния\nнейният\n"
@@ -479,6 +489,7 @@ void TestBuildDb::initTestCase()
     lemmas += oneByOne + families + "коч/D\nмета/T\nбърз/A\nбързам/S\nжена/Q\nженя/P\nбило/L\nтрия/R\n";
     QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
                            "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n"
+                           "зелен\nзелена\nзелената\nзелени\nзелените\nзеления\nзеленият\nзелено\nзеленото\n"
                            "четене\nчетенето\nчетенията\nшовинизъм\nшовинизмът\nшовинизма\nшовинизъма\n"
                            "шовинизми\nшовинизмите\nбуйство\nбуйството\nбуйства\nбуйствата\nбуйствате\n"
                            "изям\nизядеш\nизяде\nизядем\nизядете\nизядат\nизяж\nизяжте\n"
@@ -1263,11 +1274,15 @@ void TestBuildDb::sensesInTheLearnersOrder_data()
     // back in a list after one in front; a labelled sense after the plain ones,
     // however common its word, but not one that says which part of the meaning
     // it is; the source's sense of a word whose common sense is the project's own
-    // as its less used one.
+    // as its less used one; an English word whose sense shares no word with the
+    // others' after them; an English word the source gives as a noun and as an
+    // adjective once (the part of speech: bulgarianWordUnderItsPartOfSpeech).
     QTest::newRow("добър") << "добър" << 2 << QStringList{"good", "benign", "fine", "sound"};
     QTest::newRow("къща") << "къща" << 2 << QStringList{"house", "building"};
     QTest::newRow("тук") << "тук" << 2 << QStringList{"here", "herein"};
     QTest::newRow("говоря") << "говоря" << 2 << QStringList{"speak", "say"};
+    QTest::newRow("път") << "път" << 2 << QStringList{"road", "instance"};
+    QTest::newRow("зелен") << "зелен" << 2 << QStringList{"green", "verdant"};
 }
 
 // The word's page in the mode's dictionary shows each sense once, in this order.
@@ -1291,6 +1306,17 @@ void TestBuildDb::sensesInTheLearnersOrder()
     }
     QVERIFY2(QRegularExpression("Bulgarian / English entries with a repeated sense +0 of").match(QString::fromUtf8(m_output)).hasMatch(),
              m_output.constData());
+}
+
+// FreeDict gives зелен for the noun green too; the spelling dictionary knows it
+// as an adjective only, and the page shows it so.
+void TestBuildDb::bulgarianWordUnderItsPartOfSpeech()
+{
+    const SearchHit hit = firstHit(QStringLiteral("зелен"), 2);
+    QCOMPARE(hit.word, QStringLiteral("зелен"));
+    const QString page = pageOf(hit);
+    QVERIFY2(page.contains(QStringLiteral("<span class=\"pos\">прил.</span>")), qPrintable(page));
+    QVERIFY2(!page.contains(QStringLiteral("същ.")), qPrintable(page));
 }
 
 void TestBuildDb::headWordsWithoutMarkup()

@@ -305,8 +305,11 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         Sense sense;
         int position; // of the Bulgarian word among the sense's translations
         long long frequency;
+        double strength; // of the match to the WordNet sense counted, 0 without one
+        long long wordCount; // WordNet's count of the English word in its part of speech
         qsizetype order;
         bool plain; // no label narrows the sense, or only the project's own
+        bool shared = true; // a word of it is also in another English word's sense
     };
     QList<Reverse> reverses;
     long long labels = 0;
@@ -532,6 +535,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                     continue;
                 collection.addStressedSpelling(bulgarian, spelling);
                 reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i), frequency,
+                                        matched >= 0 && !ownPart ? strength : 0.0,
+                                        partOfSpeech < 0 ? 0 : collection.wordNetSenses.count(word, partOfSpeech),
                                         reverses.size(), plain});
             }
         }
@@ -556,39 +561,97 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     collection.counts.ownSenses = ownSenses;
     collection.counts.matchedSenses = matchedSenses;
 
+    // A sense of a Bulgarian word that shares no word, of its English word or its
+    // gloss, with the senses of its other English words is a meaning of the
+    // English word that the Bulgarian one only sometimes has: "time (instance or
+    // occurrence)" of път beside road, way and route (a way for travel; road,
+    // direction, path), "guy (male, man)" of приятел beside friend, chum and pal.
+    std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
+        return std::tie(a.bulgarian, a.marker) < std::tie(b.bulgarian, b.marker);
+    });
+    for (qsizetype first = 0; first < reverses.size();) {
+        qsizetype end = first;
+        while (end < reverses.size() && reverses.at(end).bulgarian == reverses.at(first).bulgarian
+               && reverses.at(end).marker == reverses.at(first).marker)
+            ++end;
+        // Each English word's stems, of the word and of every gloss it has here.
+        QHash<QString, QStringList> words;
+        for (qsizetype i = first; i < end; ++i) {
+            const Sense &sense = reverses.at(i).sense;
+            words[sense.text] += SenseOrder::contentStems(sense.text + QLatin1Char(' ') + sense.gloss);
+        }
+        // "woody" meets "wood", "doorlike" "door".
+        const auto meet = [](const QString &a, const QString &b) {
+            return a == b || (std::min(a.size(), b.size()) >= 4 && (a.startsWith(b) || b.startsWith(a)));
+        };
+        // Function words ("да": that, to, yes) are glossed by their grammar, not a meaning.
+        static const QStringList content = {QStringLiteral("същ."), QStringLiteral("прил."), QStringLiteral("гл."),
+                                            QStringLiteral("нар.")};
+        QSet<QString> alone;
+        for (auto it = words.constBegin(); it != words.constEnd() && words.size() > 1
+                                           && content.contains(reverses.at(first).marker); ++it) {
+            bool shared = false;
+            for (auto other = words.constBegin(); other != words.constEnd() && !shared; ++other) {
+                if (other.key() == it.key())
+                    continue;
+                for (const QString &a : it.value()) {
+                    shared = shared || std::any_of(other.value().cbegin(), other.value().cend(),
+                                                   [&](const QString &b) { return meet(a, b); });
+                }
+            }
+            if (!shared)
+                alone.insert(it.key());
+        }
+        for (qsizetype i = first; i < end; ++i)
+            reverses[i].shared = !alone.contains(reverses.at(i).sense.text);
+        first = end;
+    }
     // A Bulgarian word's senses come from every English entry that lists it. The
     // commonest English word first: WordNet's count of the word halves for every
-    // place the Bulgarian word stands further back among that entry's translations.
-    // Labelled senses (slang, a field) follow the plain ones.
+    // place the Bulgarian word stands further back among that entry's translations;
+    // of two alike, the one that names its WordNet sense more closely, then the
+    // commoner English word ("kind" before "boon", neither matched). Labelled
+    // senses (slang, a field) follow the plain ones, and those that share no word
+    // with another English word's sense follow the ones that do.
     std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
         if (a.bulgarian != b.bulgarian)
             return a.bulgarian < b.bulgarian;
         if (a.plain != b.plain)
             return a.plain;
+        if (a.shared != b.shared)
+            return a.shared;
         const double ra = std::log2(double(a.frequency) + 1.0) - a.position;
         const double rb = std::log2(double(b.frequency) + 1.0) - b.position;
         if (ra != rb)
             return ra > rb;
+        if (a.strength != b.strength)
+            return a.strength > b.strength;
+        if (a.wordCount != b.wordCount)
+            return a.wordCount > b.wordCount;
         return a.order < b.order;
     });
-    // An English word that several of its senses give keeps its best place, and
-    // the sense without a label where there is one: "house", not "(heraldry) house".
+    // An English word that several of its senses of one part of speech give keeps
+    // its best place, and the sense without a label where there is one: "house",
+    // not "(heraldry) house". The noun "green" does not hide the adjective.
     long long repeats = 0;
     for (qsizetype first = 0; first < reverses.size();) {
         qsizetype end = first;
         QHash<QString, qsizetype> shown;
         for (; end < reverses.size() && reverses.at(end).bulgarian == reverses.at(first).bulgarian; ++end) {
             const Reverse &r = reverses.at(end);
-            const auto it = shown.constFind(r.sense.text);
+            const QString key = r.marker + QLatin1Char('\t') + r.sense.text;
+            const auto it = shown.constFind(key);
             if (it == shown.constEnd())
-                shown.insert(r.sense.text, end);
+                shown.insert(key, end);
             else if (!reverses.at(*it).sense.qualifier.isEmpty() && r.sense.qualifier.isEmpty())
                 reverses[*it].sense = r.sense;
         }
         for (qsizetype i = first; i < end; ++i) {
             const Reverse &r = reverses.at(i);
-            if (shown.value(r.sense.text) != i || !collection.article(2, r.bulgarian).addDistinctSense(r.marker, r.sense))
+            if (shown.value(r.marker + QLatin1Char('\t') + r.sense.text) != i)
                 ++repeats;
+            else
+                collection.article(2, r.bulgarian).addSense(r.marker, r.sense);
         }
         first = end;
     }
@@ -614,5 +677,55 @@ void finishEnglishBulgarian(Collection &collection)
         std::stable_sort(entry.groups.begin(), entry.groups.end(),
                          [&](const PosGroup &a, const PosGroup &b) { return own(a) && !own(b); });
         collection.counts.repeatedTranslations += SenseOrder::mergeRepeatedTranslations(entry);
+    }
+}
+
+void finishBulgarianEnglish(Collection &collection)
+{
+    // FreeDict gives a Bulgarian word under the English word's part of speech:
+    // зелен stands for the noun "green" as well as the adjective. Where the
+    // spelling dictionary gives the word one of its parts of speech, the
+    // senses of the others it does not give join that one, in their order.
+    // Then each English word once, at its first place.
+    static const QStringList content = {QStringLiteral("същ."), QStringLiteral("прил."), QStringLiteral("гл."),
+                                        QStringLiteral("нар.")};
+    for (const auto &[word, article] : collection.articles(2)) {
+        const auto forms = collection.articles(3).find(word);
+        QStringList given;
+        if (forms != collection.articles(3).end()) {
+            for (const PosGroup &group : forms->second.groups) {
+                if (content.contains(group.marker))
+                    given.append(group.marker);
+            }
+        }
+        Article &entry = collection.article(2, word);
+        QString target;
+        for (const PosGroup &group : std::as_const(entry.groups)) {
+            if (target.isEmpty() && given.contains(group.marker))
+                target = group.marker;
+        }
+        QList<PosGroup> groups;
+        qsizetype joined = -1;
+        QSet<QString> seen;
+        for (PosGroup group : std::as_const(entry.groups)) {
+            QList<Sense> senses;
+            for (const Sense &sense : std::as_const(group.senses)) {
+                if (!seen.contains(sense.text))
+                    senses.append(sense);
+                seen.insert(sense.text);
+            }
+            group.senses = senses;
+            const bool joins = !target.isEmpty() && content.contains(group.marker) && !given.contains(group.marker);
+            if (joins || group.marker == target) {
+                if (joined < 0) {
+                    joined = groups.size();
+                    groups.append(PosGroup{target, {}});
+                }
+                groups[joined].senses += group.senses;
+            } else if (!group.senses.isEmpty()) {
+                groups.append(group);
+            }
+        }
+        entry.groups = groups;
     }
 }

@@ -125,6 +125,7 @@ int main(int argc, char **argv)
     if (!read)
         return failWith(error);
     finishEnglishBulgarian(collection);
+    finishBulgarianEnglish(collection);
     if (!stage(7, QStringLiteral("CMUdict and transcriptions"),
                addTranscriptions(paths.cmuDict, paths.espeakData, collection, &error)))
         return failWith(error);

@@ -40,10 +40,15 @@ QString stem(QString word)
         word.chop(1);
     if (word.size() > 4 && word.endsWith(QLatin1Char('e')))
         word.chop(1);
+    // FreeDict spells British, WordNet American: "colour" is "color".
+    if (word.size() > 4 && word.endsWith(QLatin1String("our")))
+        word.remove(word.size() - 2, 1);
     return word;
 }
 
-QStringList contentStems(const QString &text)
+} // namespace
+
+QStringList SenseOrder::contentStems(const QString &text)
 {
     static const QRegularExpression nonLetters(QStringLiteral("[^a-z]+"));
     QStringList stems;
@@ -53,6 +58,10 @@ QStringList contentStems(const QString &text)
     }
     return stems;
 }
+
+namespace {
+
+using SenseOrder::contentStems;
 
 void addTokens(const QString &text, QHash<QString, int> &ids, std::vector<int> &tokens)
 {

@@ -72,6 +72,9 @@ QStringList translationKeys(const QString &senseText);
 // Drops each translation that an earlier sense of the entry already gives, and
 // a sense left with none; the number of translations dropped.
 long long mergeRepeatedTranslations(Article &article);
+// The word stems of an English text that matching weighs: lower case, no stop
+// words, crude stems ("walking" and "walks" are "walk").
+QStringList contentStems(const QString &text);
 // The parts of speech by WordNet's tag counts for the word, the uncounted ones after.
 void orderPartsOfSpeech(const Collection &collection, const QString &word, Article &article);
 } // namespace SenseOrder
@@ -79,6 +82,9 @@ void orderPartsOfSpeech(const Collection &collection, const QString &word, Artic
 // the project's own senses first, the parts of speech in the order of use, no
 // translation twice.
 void finishEnglishBulgarian(Collection &collection);
+// The last pass over the Bulgarian / English entries once the Bulgarian spelling
+// dictionary is read: the parts of speech it gives the word first.
+void finishBulgarianEnglish(Collection &collection);
 
 // Small helpers shared by the readers.
 namespace SourceFiles {
