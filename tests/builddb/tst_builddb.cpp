@@ -257,6 +257,9 @@ void TestBuildDb::initTestCase()
         "green <n>\nзелен\ncolour\n",
         "green <adj>\nзелен\nhaving green as its colour\n",
         "verdant <adj>\nзелен\nlush\n",
+        // A label that says what the English word is said of.
+        "shapely <adj>\nкрасив\nof man: attractive\n",
+        "sightly <adj>\nкрасив\npleasing to the eye\n",
     };
     // Enough words under one letter that a search of its short prefixes reads more
     // than the 100 rows it may return, in every mode.
@@ -1276,13 +1279,15 @@ void TestBuildDb::sensesInTheLearnersOrder_data()
     // it is; the source's sense of a word whose common sense is the project's own
     // as its less used one; an English word whose sense shares no word with the
     // others' after them; an English word the source gives as a noun and as an
-    // adjective once (the part of speech: bulgarianWordUnderItsPartOfSpeech).
+    // adjective once (the part of speech: bulgarianWordUnderItsPartOfSpeech); a
+    // label on what the English word is said of ("of man") among the plain ones.
     QTest::newRow("добър") << "добър" << 2 << QStringList{"good", "benign", "fine", "sound"};
     QTest::newRow("къща") << "къща" << 2 << QStringList{"house", "building"};
     QTest::newRow("тук") << "тук" << 2 << QStringList{"here", "herein"};
     QTest::newRow("говоря") << "говоря" << 2 << QStringList{"speak", "say"};
     QTest::newRow("път") << "път" << 2 << QStringList{"road", "instance"};
     QTest::newRow("зелен") << "зелен" << 2 << QStringList{"green", "verdant"};
+    QTest::newRow("красив") << "красив" << 2 << QStringList{"shapely", "sightly"};
 }
 
 // The word's page in the mode's dictionary shows each sense once, in this order.

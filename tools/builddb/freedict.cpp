@@ -526,8 +526,12 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             }
             if ((entry.own || wordNet.empty()) && commonRank >= 0)
                 frequency = std::max<long long>(frequency, common.size() - commonRank);
-            // The project's own label is no field or register.
-            const bool plain = entry.own || !narrowed(reverse);
+            // The project's own label is no field or register, and one that says
+            // what the English word is said of ("of man" on handsome) narrows the
+            // English word, not the Bulgarian one: красив is handsome as much as
+            // beautiful.
+            const bool plain = entry.own || !narrowed(reverse)
+                               || reverse.qualifier.startsWith(QLatin1String("of "), Qt::CaseInsensitive);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString spelling = bulgarianSpelling(items.at(i));
                 const QString bulgarian = Text::withoutStress(spelling);
