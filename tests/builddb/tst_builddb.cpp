@@ -241,6 +241,8 @@ void TestBuildDb::initTestCase()
         "story <n>\n1. приказка\nthe tale, a narrative of an event\n2. разказ\nan account, a tale, a narrative of an event\n",
         // The reviewed first translation leads where no match would put it first.
         "give <v>\n1. поддавам\nto bend slightly under pressure\n2. давам\nto transfer possession\n",
+        // An adjective glossed by its opposite names the sense WordNet opposes to it.
+        "bad <adj>\n1. зъл\nwicked\n2. лош\nnot good\n",
         // A label that says which part of the meaning a sense is narrows nothing.
         "here <adv>\nтук\n(location) in this place\n",
         "herein <adv>\nтук\nin this\n",
@@ -1272,6 +1274,7 @@ void TestBuildDb::sensesInTheLearnersOrder_data()
     QTest::newRow("preposition before a rare adverb") << "after" << 0 << QStringList{"след", "зад"};
     QTest::newRow("origin's order on a like match") << "story" << 0 << QStringList{"приказка", "разказ"};
     QTest::newRow("reviewed first translation") << "give" << 0 << QStringList{"давам", "поддавам"};
+    QTest::newRow("glossed by its opposite") << "bad" << 0 << QStringList{"лош", "зъл"};
     // Bulgarian / English: commonest English word first; an English word the
     // source gives in several senses once, at its best place; a word further
     // back in a list after one in front; a labelled sense after the plain ones,

@@ -57,6 +57,7 @@ struct WordNetSenseTable {
     std::vector<std::vector<int>> tokens; // per synset: sorted ids of the stems of its gloss and its and its hypernyms' words
     QHash<QString, int> tokenIds;
     std::vector<int> synsetsWith; // per token id: how many synsets have it
+    std::map<int, QStringList> opposites; // per adjective synset: its antonyms' words
 
     const std::vector<Sense> &of(const QString &lemma, int partOfSpeech) const;
     long long count(const QString &lemma, int partOfSpeech) const; // all its senses' tags

@@ -144,6 +144,7 @@ void readWordNetSenses(const QString &directory, Collection &collection)
             continue;
         QHash<qint64, int> synsetAt;
         std::vector<std::pair<int, qint64>> hypernyms;
+        std::vector<std::pair<int, qint64>> antonyms;
         for (const QString &line : SourceFiles::lines(data)) {
             if (line.isEmpty() || line.startsWith(QLatin1Char(' ')))
                 continue;
@@ -165,12 +166,19 @@ void readWordNetSenses(const QString &directory, Collection &collection)
                 const QString &symbol = fields.at(at + 1 + 4 * k);
                 if (symbol == QLatin1String("@") || symbol == QLatin1String("@i"))
                     hypernyms.emplace_back(index, fields.at(at + 2 + 4 * k).toLongLong());
+                else if (symbol == QLatin1String("!") && p == 2)
+                    antonyms.emplace_back(index, fields.at(at + 2 + 4 * k).toLongLong());
             }
             std::vector<int> tokens;
             addTokens((bar < 0 ? QString() : line.mid(bar + 3)) + QLatin1Char(' ') + words.join(QLatin1Char(' ')),
                       table.tokenIds, tokens);
             table.words.push_back(words);
             table.tokens.push_back(std::move(tokens));
+        }
+        for (const auto &[index, offset] : antonyms) {
+            const auto it = synsetAt.constFind(offset);
+            if (it != synsetAt.constEnd())
+                table.opposites[index] += table.words[size_t(*it)];
         }
         // Two levels up: a chair is a seat, and a seat is furniture.
         std::multimap<int, int> up;
@@ -237,10 +245,20 @@ int wordNetSenseOf(const Collection &collection, const QString &word, int partOf
     const QString lower = word.toLower();
     // A word that many synsets use ("part", "act") says less than a rare one.
     const double synsets = double(table.tokens.size());
+    // An adjective glossed by its opposite: small is "not large".
+    static const QRegularExpression negated(QStringLiteral("\\bnot ([a-z]+)"));
+    QStringList opposites;
+    for (auto m = negated.globalMatch(gloss.toLower()); m.hasNext();)
+        opposites.append(m.next().captured(1));
     std::vector<double> scores(senses.size(), 0.0);
     for (size_t s = 0; s < senses.size(); ++s) {
         const std::vector<int> &tokens = table.tokens[size_t(senses[s].synset)];
         double score = 0;
+        const auto opposite = table.opposites.find(senses[s].synset);
+        if (opposite != table.opposites.end()) {
+            for (const QString &word : std::as_const(opposites))
+                score += opposite->second.contains(word) ? 3.0 : 0.0;
+        }
         for (const int token : wanted) {
             if (std::binary_search(tokens.begin(), tokens.end(), token))
                 score += std::log(synsets / double(std::max(1, table.synsetsWith[size_t(token)])));
