@@ -39,6 +39,15 @@ PosNames posNames(const QString &tag)
     return names.value(tag, PosNames{"", ""});
 }
 
+// A noun, adjective, verb or adverb of the Bulgarian / English dictionary: a
+// word with a meaning of its own, not a function word.
+bool contentMarker(const QString &bulgarianMarker)
+{
+    static const QStringList markers = {QStringLiteral("същ."), QStringLiteral("прил."), QStringLiteral("гл."),
+                                        QStringLiteral("нар.")};
+    return markers.contains(bulgarianMarker);
+}
+
 struct RawSense {
     QString translations;
     QStringList glosses;
@@ -589,11 +598,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             return a == b || (std::min(a.size(), b.size()) >= 4 && (a.startsWith(b) || b.startsWith(a)));
         };
         // Function words ("да": that, to, yes) are glossed by their grammar, not a meaning.
-        static const QStringList content = {QStringLiteral("същ."), QStringLiteral("прил."), QStringLiteral("гл."),
-                                            QStringLiteral("нар.")};
         QSet<QString> alone;
         for (auto it = words.constBegin(); it != words.constEnd() && words.size() > 1
-                                           && content.contains(reverses.at(first).marker); ++it) {
+                                           && contentMarker(reverses.at(first).marker); ++it) {
             bool shared = false;
             for (auto other = words.constBegin(); other != words.constEnd() && !shared; ++other) {
                 if (other.key() == it.key())
@@ -691,14 +698,12 @@ void finishBulgarianEnglish(Collection &collection)
     // spelling dictionary gives the word one of its parts of speech, the
     // senses of the others it does not give join that one, in their order.
     // Then each English word once, at its first place.
-    static const QStringList content = {QStringLiteral("същ."), QStringLiteral("прил."), QStringLiteral("гл."),
-                                        QStringLiteral("нар.")};
     for (const auto &[word, article] : collection.articles(2)) {
         const auto forms = collection.articles(3).find(word);
         QStringList given;
         if (forms != collection.articles(3).end()) {
             for (const PosGroup &group : forms->second.groups) {
-                if (content.contains(group.marker))
+                if (contentMarker(group.marker))
                     given.append(group.marker);
             }
         }
@@ -719,7 +724,7 @@ void finishBulgarianEnglish(Collection &collection)
                 seen.insert(sense.text);
             }
             group.senses = senses;
-            const bool joins = !target.isEmpty() && content.contains(group.marker) && !given.contains(group.marker);
+            const bool joins = !target.isEmpty() && contentMarker(group.marker) && !given.contains(group.marker);
             if (joins || group.marker == target) {
                 if (joined < 0) {
                     joined = groups.size();
