@@ -123,51 +123,48 @@ QStringList commonEnglishWords()
     return words;
 }
 
-std::map<QString, QList<QPair<QString, QString>>> reviewedStress()
+// The rows of one of the project's reviewed tables, compiled in: each line
+// that is not blank or a # comment, split on tabs and trimmed, if it has at
+// least the fields the table needs.
+static QList<QStringList> reviewedRows(const QString &resource, qsizetype fields)
 {
-    QFile file(QStringLiteral(":/builddb/bulgarian-stress.txt"));
-    std::map<QString, QList<QPair<QString, QString>>> out;
+    QFile file(resource);
+    QList<QStringList> rows;
     if (!file.open(QIODevice::ReadOnly))
-        return out;
+        return rows;
     for (const QString &line : lines(file.readAll())) {
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() >= 2)
-            out[fields.at(0).trimmed()].append({fields.at(1).trimmed(), fields.value(2).trimmed()});
+        QStringList row = line.split(QLatin1Char('\t'));
+        for (QString &field : row)
+            field = field.trimmed();
+        if (row.size() >= fields)
+            rows.append(row);
     }
+    return rows;
+}
+
+std::map<QString, QList<QPair<QString, QString>>> reviewedStress()
+{
+    std::map<QString, QList<QPair<QString, QString>>> out;
+    for (const QStringList &row : reviewedRows(QStringLiteral(":/builddb/bulgarian-stress.txt"), 2))
+        out[row.at(0)].append({row.at(1), row.value(2)});
     return out;
 }
 
 QHash<QString, QString> reviewedFirstTranslations()
 {
-    QFile file(QStringLiteral(":/builddb/english-first-translations.txt"));
     QHash<QString, QString> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const QString &line : lines(file.readAll())) {
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() >= 3)
-            out.insert(fields.at(0).trimmed() + QLatin1Char('\t') + fields.at(1).trimmed(), fields.at(2).trimmed());
-    }
+    for (const QStringList &row : reviewedRows(QStringLiteral(":/builddb/english-first-translations.txt"), 3))
+        out.insert(row.at(0) + QLatin1Char('\t') + row.at(1), row.at(2));
     return out;
 }
 
 QHash<QString, QString> reviewedFormOwners()
 {
-    QFile file(QStringLiteral(":/builddb/bulgarian-form-owners.txt"));
     QHash<QString, QString> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    for (const QString &line : lines(file.readAll())) {
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() >= 2)
-            out.insert(fields.at(0).trimmed(), fields.at(1).trimmed());
-    }
+    for (const QStringList &row : reviewedRows(QStringLiteral(":/builddb/bulgarian-form-owners.txt"), 2))
+        out.insert(row.at(0), row.at(1));
     return out;
 }
 
