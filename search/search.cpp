@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <sqlite3.h>
@@ -24,6 +25,10 @@ constexpr double commonWeight = 0.4;
 // (0.3 to 0.7 did the same).
 constexpr double translatedFit = 0.5;
 constexpr DictionaryId bulgarianEnglish = 2;
+// The fit of an entry whose first part of speech is not a noun, for a text
+// that describes a thing (0.1 to 0.7 did the same on the bench's
+// descriptions).
+constexpr double otherThanNounFit = 0.5;
 // The preview reads only a prefix of a blob: flattening only shrinks text,
 // so a prefix that still gives more than 160 units gives the same preview as
 // the whole blob. Nearly every meaning gives that from its first few hundred
@@ -197,6 +202,32 @@ QList<SearchHit> searchMatching(const QByteArray &match, const QStringList &text
     return hits;
 }
 
+namespace {
+
+// A dictionary defines a thing by a noun phrase ("a room for cooking"): a
+// text that starts with an article describes a noun.
+bool describesThing(const QString &text)
+{
+    const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+    return first == QLatin1String("a") || first == QLatin1String("an") || first == QLatin1String("the");
+}
+
+// Whether an entry's first part of speech is a noun, from its preview: the
+// label after the first section's "I. " where the entry has several, else
+// the label it starts with ("n. 1. …", "същ. …").
+bool firstSenseIsNoun(const QString &preview)
+{
+    qsizetype at = 0;
+    if (preview.startsWith(QLatin1String("I. ")))
+        at = 3;
+    else if (const qsizetype section = preview.indexOf(QLatin1String(" I. ")); section >= 0)
+        at = section + 4;
+    const QStringView label = QStringView(preview).mid(at);
+    return label.startsWith(QLatin1String("n. ")) || label.startsWith(u"същ.");
+}
+
+} // namespace
+
 QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
 {
     rowCount = 0;
@@ -207,18 +238,27 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
     QList<QStringList> groups;
     for (const QString &word : words)
         groups.append(QStringList{word} + baseWords(word));
-    // The entries that hold every word, best first; then, while there is room,
-    // those that hold some of them, as a description seldom uses the very words
-    // of the gloss. Each part is ordered by bm25 weighed by how common the
-    // word is: a description is mostly of a common word, and the rare words
-    // whose glosses use its very words come after it.
+    // The entries whose meaning holds every word, best first; then, while
+    // there is room, those that hold some of them, as a description seldom
+    // uses the very words of the gloss; then those whose usage examples hold
+    // every word. Each part is ordered by bm25 weighed by how common the word
+    // is: a description is mostly of a common word, and the rare words whose
+    // glosses use its very words come after it.
     const bool latin = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    const bool thing = describesThing(text);
+    enum class Part { Meanings, Examples };
+    const std::tuple<Part, const char *> parts[] = {{Part::Meanings, " AND "}, {Part::Meanings, " OR "}, {Part::Examples, " AND "}};
     QList<ScoredHit> scored;
-    for (const QString &join : {QStringLiteral(" AND "), QStringLiteral(" OR ")}) {
-        if (scored.size() >= rowLimit || (join == QLatin1String(" OR ") && words.size() < 2))
+    for (const auto &[index, join] : parts) {
+        if (scored.size() >= rowLimit)
             break;
-        const QByteArray match = fullTextExpression(groups, join);
-        DictionaryStore::Statement stmt = DictionaryStore::prepareFullText(match.constData(), rowLimit);
+        if (qstrcmp(join, " OR ") == 0 && words.size() < 2)
+            continue;
+        if (index == Part::Examples && !DictionaryStore::hasExamples())
+            continue;
+        const QByteArray match = fullTextExpression(groups, QLatin1String(join));
+        DictionaryStore::Statement stmt = index == Part::Meanings ? DictionaryStore::prepareFullText(match.constData(), rowLimit)
+                                                                  : DictionaryStore::prepareExamples(match.constData(), rowLimit);
         if (!stmt)
             return {};
         QList<ScoredHit> part = readHits(stmt, [latin](const QString &, sqlite3_stmt *row) {
@@ -228,6 +268,12 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
             const int weight = std::clamp(sqlite3_column_int(row, 9), 0, 20);
             return qint32(std::clamp(fit * (1 + commonWeight * weight) * 1000, 0.0, 1e9));
         });
+        if (thing) {
+            for (ScoredHit &hit : part) {
+                if (!firstSenseIsNoun(hit.hit.preview))
+                    hit.score = qint32(hit.score * otherThanNounFit);
+            }
+        }
         std::stable_sort(part.begin(), part.end(), [](const ScoredHit &a, const ScoredHit &b) { return a.score > b.score; });
         scored += part;
     }

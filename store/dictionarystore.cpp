@@ -247,15 +247,19 @@ const char *const spellingSql = "SELECT words.word, spelling.weight FROM spellin
 // The last column is the word's weight: from word_weight, or where a file
 // lacks that table, two points for each dictionary that has the word, as the
 // builder starts it.
-#define FULL_TEXT_SQL(weight)                                                                                         \
+#define FULL_TEXT_SQL(table, weight)                                                                                  \
     "SELECT words.word, words._id, words.inflection_of, words.transcription, links.dictionary_id, "                 \
-    "meanings._id, meanings.meaning_blob, links.rowid, meanings_fts.rank, " weight " FROM meanings_fts, links, "      \
-    "words, meanings WHERE meanings_fts MATCH ?1 AND links.rowid = meanings_fts.rowid AND words._id = "              \
-    "links.word_id AND meanings._id = links.meaning_id ORDER BY meanings_fts.rank LIMIT ?2"
-const char *const fullTextSql =
-    FULL_TEXT_SQL("2 * (SELECT count(DISTINCT own.dictionary_id) FROM links AS own WHERE own.word_id = words._id)");
-const char *const weighedFullTextSql =
-    FULL_TEXT_SQL("coalesce((SELECT weight FROM word_weight WHERE word_weight.word_id = words._id), 0)");
+    "meanings._id, meanings.meaning_blob, links.rowid, " table ".rank, " weight " FROM " table ", links, words, "     \
+    "meanings WHERE " table " MATCH ?1 AND links.rowid = " table ".rowid AND words._id = links.word_id AND "          \
+    "meanings._id = links.meaning_id ORDER BY " table ".rank LIMIT ?2"
+#define COUNTED_WEIGHT "2 * (SELECT count(DISTINCT own.dictionary_id) FROM links AS own WHERE own.word_id = words._id)"
+#define STORED_WEIGHT "coalesce((SELECT weight FROM word_weight WHERE word_weight.word_id = words._id), 0)"
+const char *const fullTextSql = FULL_TEXT_SQL("meanings_fts", COUNTED_WEIGHT);
+const char *const weighedFullTextSql = FULL_TEXT_SQL("meanings_fts", STORED_WEIGHT);
+const char *const examplesSql = FULL_TEXT_SQL("examples_fts", COUNTED_WEIGHT);
+const char *const weighedExamplesSql = FULL_TEXT_SQL("examples_fts", STORED_WEIGHT);
+#undef COUNTED_WEIGHT
+#undef STORED_WEIGHT
 #undef FULL_TEXT_SQL
 
 const char *const baseWordsSql =
@@ -295,20 +299,41 @@ Statement prepareBaseWords(const char *matchText)
     return stmt;
 }
 
-Statement prepareFullText(const char *matchText, int maxRows)
+bool hasExamples()
 {
-    if (!hasFullText())
-        return {};
+    return hasTable("examples_fts", true) && prepare(examplesSql);
+}
+
+namespace {
+
+Statement prepareWeighed(const char *weighedSql, const char *sql, const char *matchText, int maxRows)
+{
     Statement stmt;
     if (hasTable("word_weight", false))
-        stmt = prepare(weighedFullTextSql);
+        stmt = prepare(weighedSql);
     if (!stmt)
-        stmt = prepare(fullTextSql);
+        stmt = prepare(sql);
     if (stmt
         && (sqlite3_bind_text(stmt.get(), 1, matchText, -1, SQLITE_TRANSIENT) != SQLITE_OK
             || sqlite3_bind_int(stmt.get(), 2, maxRows) != SQLITE_OK))
         return Statement();
     return stmt;
+}
+
+} // namespace
+
+Statement prepareFullText(const char *matchText, int maxRows)
+{
+    if (!hasFullText())
+        return {};
+    return prepareWeighed(weighedFullTextSql, fullTextSql, matchText, maxRows);
+}
+
+Statement prepareExamples(const char *matchText, int maxRows)
+{
+    if (!hasExamples())
+        return {};
+    return prepareWeighed(weighedExamplesSql, examplesSql, matchText, maxRows);
 }
 
 } // namespace DictionaryStore

@@ -41,13 +41,19 @@ bool hasSpelling();
 // of a statement allows about 200).
 inline constexpr int spellingKeysPerStatement = 128;
 Statement prepareSpelling(const QList<qint64> &keyHashes);
-// meanings_fts: the text of every meaning, by the link's row id.
+// meanings_fts: the text of every meaning but its usage examples, by the
+// link's row id.
 bool hasFullText();
 // The same columns as prepareSearch, best match first, then the match's
 // bm25 (lower is better) and how common the word is (word_weight: 0 to 20,
 // from WordNet's counts and the dictionaries that have it; without that
 // table, 2 for each dictionary).
 Statement prepareFullText(const char *matchText, int maxRows);
+// examples_fts: the usage examples that the builder keeps out of
+// meanings_fts, by the link's row id; older files hold their examples in
+// meanings_fts and lack this table. The same columns as prepareFullText.
+bool hasExamples();
+Statement prepareExamples(const char *matchText, int maxRows);
 // Column: the word of each row the words index matches, or the word that
 // row is a form of (teeth: teeth, tooth).
 Statement prepareBaseWords(const char *matchText);

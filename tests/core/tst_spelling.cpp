@@ -313,31 +313,47 @@ void TestSpelling::aidsThatAreNotTheBuilders()
 void TestSpelling::meaningsOfCommonWordsAndBaseForms_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("weighed"); // false: a file without word_weight
+    QTest::addColumn<QByteArray>("change"); // made to the file first: an older or a foreign one
     QTest::addColumn<QStringList>("words"); // of all the hits, in order
+    const QByteArray weighed;
+    const QByteArray unweighed("DROP TABLE word_weight");
     // galley's shorter meaning fits better, but kitchen weighs more; without
-    // the weights, it is in two dictionaries.
-    QTest::newRow("the commoner word first") << "room cooking" << true << QStringList{"kitchen", "galley"};
-    QTest::newRow("without weights, by the dictionaries") << "room cooking" << false << QStringList{"kitchen", "galley"};
-    QTest::newRow("some of the words, commoner first") << "room cooking ship" << true << QStringList{"galley", "kitchen"};
+    // the weights, it is in two dictionaries. make's usage example holds both
+    // words and make weighs most, but an example uses many words beside the
+    // one it shows: the examples come after the glosses.
+    QTest::newRow("the commoner word first") << "room cooking" << weighed << QStringList{"kitchen", "galley", "make"};
+    QTest::newRow("without weights, by the dictionaries") << "room cooking" << unweighed
+                                                          << QStringList{"kitchen", "galley", "make"};
+    QTest::newRow("some of the words, commoner first") << "room cooking ship" << weighed << QStringList{"galley", "kitchen"};
     // Both in one dictionary: charabanc's shorter meaning fits better.
-    QTest::newRow("the weightier word first") << "passengers vehicle" << true << QStringList{"bus", "charabanc"};
-    QTest::newRow("without weights, the better fit") << "passengers vehicle" << false << QStringList{"charabanc", "bus"};
+    QTest::newRow("the weightier word first") << "passengers vehicle" << weighed << QStringList{"bus", "charabanc"};
+    QTest::newRow("without weights, the better fit") << "passengers vehicle" << unweighed << QStringList{"charabanc", "bus"};
     // тенджера's shorter meaning fits better, but is a translation.
-    QTest::newRow("a translation after, for a Latin text") << "vessel stew" << true << QStringList{"pot", "тенджера"};
+    QTest::newRow("a translation after, for a Latin text") << "vessel stew" << weighed << QStringList{"pot", "тенджера"};
     // teeth is a form of tooth; no meaning says teeth.
-    QTest::newRow("an irregular form") << "teeth" << true << QStringList{"dentist"};
-    QTest::newRow("with the other words") << "a doctor for teeth" << true << QStringList{"dentist", "physician"};
+    QTest::newRow("an irregular form") << "teeth" << weighed << QStringList{"dentist"};
+    QTest::newRow("with the other words") << "a doctor for teeth" << weighed << QStringList{"dentist", "physician"};
     // am is a form of be, a little word that is not looked for.
-    QTest::newRow("the base a little word") << "am" << true << QStringList{};
-    QTest::newRow("a regular form, by its stem") << "doctors" << true << QStringList{"dentist", "physician"};
+    QTest::newRow("the base a little word") << "am" << weighed << QStringList{};
+    QTest::newRow("a regular form, by its stem") << "doctors" << weighed << QStringList{"dentist", "physician"};
+    // No examples where the file has no examples_fts, or a foreign one.
+    QTest::newRow("one word in an example") << "wine" << weighed << QStringList{"brandy", "library"};
+    QTest::newRow("without the examples' index") << "room cooking" << QByteArray("DROP TABLE examples_fts")
+                                                 << QStringList{"kitchen", "galley"};
+    QTest::newRow("examples_fts a view")
+        << "wine" << QByteArray("DROP TABLE examples_fts; CREATE VIEW examples_fts AS SELECT 1 AS example")
+        << QStringList{"brandy"};
+    // drive weighs more than automobile and says car twice, but it is first a
+    // verb: a text that starts with an article describes a thing.
+    QTest::newRow("any word, the weightier first") << "car" << weighed << QStringList{"drive", "automobile"};
+    QTest::newRow("a thing, the nouns first") << "a car" << weighed << QStringList{"automobile", "drive"};
 }
 
 // A description is mostly of a common word, and says a word as it is used.
 void TestSpelling::meaningsOfCommonWordsAndBaseForms()
 {
     QFETCH(QString, text);
-    QFETCH(bool, weighed);
+    QFETCH(QByteArray, change);
     QFETCH(QStringList, words);
     Fixture::Data data;
     // A form has no entry of its own (dictionary 0), its base's id in base.
@@ -366,6 +382,11 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms()
         {13, "charabanc", 0, 5, "n.\na vehicle for passengers", 0},
         {14, "pot", 0, 5, "n.\na deep round vessel for stew", 6},
         {15, "тенджера", 0, 2, "n.\nvessel for stew", 6},
+        {16, "make", 0, 5, "v.\nengage in; \"make room for cooking\"", 20},
+        {17, "brandy", 0, 5, "n.\nstrong spirit distilled from wine", 2},
+        {18, "library", 0, 5, "n.\na collection of books kept for lending; \"they drank wine in the library\"", 8},
+        {19, "drive", 0, 5, "I.\nv.\noperate a car\n\nII.\nn.\na journey in a car", 14},
+        {20, "automobile", 0, 5, "n.\na motor car with four wheels", 10},
     };
     QHash<QString, int> weights;
     for (const Row &row : table) {
@@ -381,10 +402,10 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms()
     const QString path = dir.filePath(QStringLiteral("aids.db"));
     QString error;
     QVERIFY2(Fixture::write(path, data, &error) && Fixture::addSearchAids(path, &error, weights), qPrintable(error));
-    if (!weighed) {
+    if (!change.isEmpty()) {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "DROP TABLE word_weight", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
     QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(path).constData()));
@@ -397,7 +418,7 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms()
     for (const SearchHit &hit : searchMeanings(text, rows))
         found.append(hit.word);
     DictionaryStore::closeDatabase();
-    QCOMPARE(found, words);
+    QCOMPARE(found.join(QLatin1String(", ")), words.join(QLatin1String(", ")));
     QCOMPARE(rows, int(words.size()));
 }
 

@@ -272,6 +272,8 @@ ReportBlock searchAids(const Collection &, const DatabaseReport &database)
     // The Bulgarian Dictionary's entries are lists of forms, which the word search finds.
     block.lines.append({QStringLiteral("entries searched in the meanings, but for the Bulgarian Dictionary's"),
                         share(aids.fullTextMeanings, database.links - database.entries[2]), QStringLiteral("100%")});
+    block.lines.append({QStringLiteral("of those, entries whose usage examples are searched apart"),
+                        share(aids.exampleMeanings, aids.fullTextMeanings), QString()});
     return block;
 }
 

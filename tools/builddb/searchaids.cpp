@@ -49,6 +49,20 @@ QString whatItMeans(const QString &meaning)
     return kept;
 }
 
+// Takes the usage examples ("; \"…\"", WordNet's in straight quotes, the
+// others' in curly ones) out of text and gives them, a line each. An example
+// uses many words beside the one it shows, so a description would find every
+// word whose examples happen to use its words; they are searched apart.
+QString takeExamples(QString *text)
+{
+    static const QRegularExpression example(QStringLiteral("; (\"[^\"\\n]*\"|\u201c[^\u201d\\n]*\u201d)"));
+    QString examples;
+    for (QRegularExpressionMatchIterator it = example.globalMatch(*text); it.hasNext();)
+        examples += it.next().captured(1) + QLatin1Char('\n');
+    text->remove(example);
+    return examples;
+}
+
 } // namespace
 
 bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *report, QString *error)
@@ -64,6 +78,10 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
         || !exec(db, "CREATE TABLE word_weight(word_id INTEGER PRIMARY KEY, weight INTEGER NOT NULL)", error)
         || !exec(db,
                  "CREATE VIRTUAL TABLE meanings_fts USING fts5(meaning, content='', "
+                 "tokenize=\"porter unicode61 remove_diacritics 2\")",
+                 error)
+        || !exec(db,
+                 "CREATE VIRTUAL TABLE examples_fts USING fts5(example, content='', "
                  "tokenize=\"porter unicode61 remove_diacritics 2\")",
                  error))
         return false;
@@ -110,20 +128,31 @@ bool writeSearchAids(sqlite3 *db, const WordWeight &weightOf, SearchAidsReport *
             error);
         const DictionaryStore::Statement insert =
             prepare(db, "INSERT INTO meanings_fts(rowid, meaning) VALUES(?1, ?2)", error);
-        if (!meanings || !insert)
+        const DictionaryStore::Statement insertExamples =
+            prepare(db, "INSERT INTO examples_fts(rowid, example) VALUES(?1, ?2)", error);
+        if (!meanings || !insert || !insertExamples)
             return false;
         while (meanings.step()) {
             // The text as the page and the preview read it.
             QString plain = whatItMeans(DictionaryStore::columnMeaning(meanings.get(), 2, sqlite3_column_int(meanings.get(), 1),
                                                                        DictionaryStore::MeaningExtent::UpToFirstZero));
             plain.removeIf([](QChar c) { return c.isMark(); });
+            const QByteArray examples = takeExamples(&plain).toUtf8();
             const QByteArray utf8 = plain.toUtf8();
             sqlite3_bind_int(insert.get(), 1, sqlite3_column_int(meanings.get(), 0));
             sqlite3_bind_text(insert.get(), 2, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             if (!done(db, insert.get(), error))
                 return false;
             ++report->fullTextMeanings;
+            if (examples.isEmpty())
+                continue;
+            sqlite3_bind_int(insertExamples.get(), 1, sqlite3_column_int(meanings.get(), 0));
+            sqlite3_bind_text(insertExamples.get(), 2, examples.constData(), int(examples.size()), SQLITE_TRANSIENT);
+            if (!done(db, insertExamples.get(), error))
+                return false;
+            ++report->exampleMeanings;
         }
     }
-    return exec(db, "INSERT INTO meanings_fts(meanings_fts) VALUES('optimize')", error);
+    return exec(db, "INSERT INTO meanings_fts(meanings_fts) VALUES('optimize')", error)
+        && exec(db, "INSERT INTO examples_fts(examples_fts) VALUES('optimize')", error);
 }
