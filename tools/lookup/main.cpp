@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption suggestOption(QStringLiteral("suggest"),
                                            QStringLiteral("Print the spelling suggestions for TEXT, best first."));
     const QCommandLineOption fullTextOption(QStringLiteral("full-text"),
-                                            QStringLiteral("Find the entries whose meaning holds every word of TEXT."));
+                                            QStringLiteral("Find the entries whose meaning holds the words of TEXT, those that hold them all first."));
     parser.addOptions({dbOption, modeOption, jsonOption, pageOption, htmlOption, historyOption, favouritesOption,
                        speakOption, wavOption, suggestOption, fullTextOption});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to look up."));
