@@ -643,8 +643,14 @@ void TestBuildDb::modesKeepToTheirDictionaries()
 
 void TestBuildDb::oneOrderForEveryRow()
 {
-    // Head words and form rows together in the order of their case-folded text,
-    // within each first letter those with an entry in dictionaries 1 to 4 first.
+    // Head words and form rows together in the order of their case-folded text
+    // without stress marks, within each first letter those with an entry in
+    // dictionaries 1 to 4 first; a split homograph's stressed spellings before
+    // the other rows of its text.
+    const auto fold = [](const QString &word) {
+        return QString(word).remove(QChar(0x0301)).remove(QChar(0x0300)).toCaseFolded();
+    };
+    const auto stressed = [](const QString &word) { return word.contains(QChar(0x0301)); };
     sqlite3 *db = DictionaryStore::connection();
     sqlite3_stmt *stmt = nullptr;
     QCOMPARE(sqlite3_prepare_v2(db,
@@ -661,20 +667,24 @@ void TestBuildDb::oneOrderForEveryRow()
         if (!sqlite3_column_int(stmt, 1))
             formRows.append(words.last());
         if (sqlite3_column_int(stmt, 2))
-            early.insert(words.last().toCaseFolded());
+            early.insert(fold(words.last()));
     }
     sqlite3_finalize(stmt);
     QVERIFY(!early.contains(QStringLiteral("b")));
     early.insert(QStringLiteral("b"));
     QStringList sorted = words;
-    std::stable_sort(sorted.begin(), sorted.end(), [&early](const QString &a, const QString &b) {
-        const QString x = a.toCaseFolded();
-        const QString y = b.toCaseFolded();
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const QString &a, const QString &b) {
+        const QString x = fold(a);
+        const QString y = fold(b);
         if (x.left(1) != y.left(1))
             return x < y;
         if (early.contains(x) != early.contains(y))
             return early.contains(x);
-        return x != y ? x < y : a < b;
+        if (x != y)
+            return x < y;
+        if (stressed(a) != stressed(b))
+            return stressed(a);
+        return !stressed(a) && a < b;
     });
     QCOMPARE(words, sorted);
     // Rows only for forms that other head words begin with or that have entries of their own.
@@ -1342,10 +1352,15 @@ void TestBuildDb::homographsSplitByStress()
     // has its entry and its senses, and neither is found under the other.
     int rows = 0;
     QMap<QString, QString> shown;
+    QStringList order;
     for (const SearchHit &hit : searchWords(QStringLiteral("кола"), rows, 2)) {
-        if (hit.dictionaryId == 2)
+        if (hit.dictionaryId == 2) {
             shown.insert(hit.word, hit.preview);
+            order.append(hit.word);
+        }
     }
+    // Typed plain, the commoner word, listed first, leads: car, not cola.
+    QCOMPARE(order.mid(0, 2), (QStringList{QStringLiteral("кола́"), QStringLiteral("ко́ла")}));
     QVERIFY2(shown.value(QStringLiteral("кола́")).contains(QStringLiteral("car")), qPrintable(shown.keys().join(' ')));
     QVERIFY(!shown.value(QStringLiteral("кола́")).contains(QStringLiteral("cola")));
     QVERIFY2(shown.value(QStringLiteral("ко́ла")).contains(QStringLiteral("cola")), qPrintable(shown.keys().join(' ')));

@@ -43,6 +43,8 @@ private slots:
     void englishDictionaryPages();
     void commonWordFirst_data();
     void commonWordFirst();
+    void homographSenseUnderItsStress_data();
+    void homographSenseUnderItsStress();
     void commonEnglishWordsOpenWithTheirCommonSense_data();
     void commonEnglishWordsOpenWithTheirCommonSense();
     void commonBulgarianWordsOpenWithTheirCommonSense_data();
@@ -55,9 +57,22 @@ private slots:
 
 namespace {
 
-// The senses of a word's entry in one dictionary, each without the gloss that
-// follows it, the qualifier and the stress marks.
-QStringList sensesOf(const QString &word, int dictionary)
+// The Bulgarian / English head word that a word typed plain finds first: the
+// word itself, or for a homograph split by stress the spelling that leads
+// (чета: чета́).
+QString leadingBulgarianSpelling(const QString &word)
+{
+    int rows = 0;
+    for (const SearchHit &hit : searchWords(word, rows, 0)) {
+        if (hit.dictionaryId == 2 && QString(hit.word).remove(QChar(0x0301)).remove(QChar(0x0300)) == word)
+            return hit.word;
+    }
+    return word;
+}
+
+// The senses of a word's entry in one dictionary, or of one part of speech in
+// it, each without the gloss that follows it, the qualifier and the stress marks.
+QStringList sensesOf(const QString &word, int dictionary, const QString &partOfSpeech = QString())
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(DictionaryStore::connection(),
@@ -75,6 +90,8 @@ QStringList sensesOf(const QString &word, int dictionary)
         const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
                                                               DictionaryStore::MeaningExtent::WholeBuffer);
         for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+            if (!partOfSpeech.isEmpty() && block.partOfSpeech != partOfSpeech)
+                continue;
             for (const MeaningSense &sense : block.senses) {
                 // The line of the word's forms before its senses is no sense.
                 if (sense.qualifier == QLatin1String("forms") || sense.qualifier == QStringLiteral("форми"))
@@ -140,7 +157,7 @@ void TestRealDatabase::commonBulgarianWordsOpenWithTheirCommonSense()
 {
     QFETCH(QString, word);
     QFETCH(QStringList, acceptable);
-    const QStringList senses = sensesOf(word, 2);
+    const QStringList senses = sensesOf(leadingBulgarianSpelling(word), 2);
     QVERIFY2(!senses.isEmpty(), "no Bulgarian / English entry");
     QVERIFY2(acceptable.contains(senses.first()), qPrintable(senses.join(QStringLiteral(" | "))));
 }
@@ -446,6 +463,7 @@ void TestRealDatabase::transcriptionFromTheSources_data()
     QTest::newRow("македонец") << "македонец" << "македо́нец";
     QTest::newRow("добър") << "добър" << "до́бър";
     QTest::newRow("кола") << "кола" << "кола́ (car), ко́ла (cola)";
+    QTest::newRow("чета") << "чета" << "чета́ (read), че́та (detachment)";
 }
 
 void TestRealDatabase::transcriptionFromTheSources()
@@ -506,6 +524,13 @@ void TestRealDatabase::commonWordFirst_data()
     // A verb whose order Debian 12's and 13's FreeDict agree on (the newer one
     // lists отивам first under "become", so "become" leads its page there).
     QTest::newRow("чета") << "чета" << "read" << "read";
+    // Homographs split by stress, typed plain: the commoner word's entry leads.
+    QTest::newRow("кола") << "кола" << "car" << "car";
+    QTest::newRow("пари") << "пари" << "money" << "money";
+    QTest::newRow("имам") << "имам" << "have" << "have";
+    QTest::newRow("скала") << "скала" << "rock" << "rock";
+    QTest::newRow("десен") << "десен" << "right" << "right";
+    QTest::newRow("паша") << "паша" << "feed" << "pasture";
     QTest::newRow("котка") << "котка" << "cat" << "cat";
     // A computer term under its own word, its field label as the qualifier.
     QTest::newRow("заявка") << "заявка" << "request" << "query";
@@ -593,7 +618,8 @@ void TestRealDatabase::commonWordFirst()
                                 "AND meanings._id = links.meaning_id",
                                 -1, &stmt, nullptr),
              SQLITE_OK);
-    const QByteArray utf8 = word.toUtf8();
+    const QString spelling = leadingBulgarianSpelling(word);
+    const QByteArray utf8 = spelling.toUtf8();
     sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
     QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
     const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
@@ -601,7 +627,7 @@ void TestRealDatabase::commonWordFirst()
     sqlite3_finalize(stmt);
     // The English word of each sense, without the gloss that follows it.
     QStringList senses;
-    for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+    for (const MeaningBlock &block : parseMeaning(meaning, spelling, false)) {
         for (const MeaningSense &sense : block.senses) {
             if (sense.qualifier == QStringLiteral("форми"))
                 continue; // the noun's forms line, no sense
@@ -613,6 +639,31 @@ void TestRealDatabase::commonWordFirst()
     }
     QVERIFY2(!senses.isEmpty() && senses.first() == first, qPrintable(senses.join('|')));
     QCOMPARE(senses.count(once), 1);
+}
+
+void TestRealDatabase::homographSenseUnderItsStress_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<QString>("partOfSpeech");
+    QTest::addColumn<QString>("english");
+    // English words that the reviewed list gives a stress beside its first one.
+    QTest::newRow("десе́н: design") << "десе́н" << "същ." << "design";
+    QTest::newRow("ска́ла: indicator") << "ска́ла" << "същ." << "indicator";
+    QTest::newRow("ко́ла: starch") << "ко́ла" << "същ." << "starch";
+    // A sense the list does not name goes to the commoner word, listed first.
+    QTest::newRow("па́ша: feed") << "па́ша" << "същ." << "feed";
+    // The spelling dictionary gives имам as a verb only; the noun и́мам is no verb.
+    QTest::newRow("и́мам: imam") << "и́мам" << "същ." << "imam";
+}
+
+// A split homograph's sense stands under its own stress and part of speech.
+void TestRealDatabase::homographSenseUnderItsStress()
+{
+    QFETCH(QString, spelling);
+    QFETCH(QString, partOfSpeech);
+    QFETCH(QString, english);
+    const QStringList senses = sensesOf(spelling, 2, partOfSpeech);
+    QVERIFY2(senses.contains(english), qPrintable(sensesOf(spelling, 2).join(QStringLiteral(" | "))));
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

@@ -84,6 +84,7 @@ struct Row {
     bool form = false;
     QString base; // the form's base word
     bool early = false; // sorts before the other words of its first letter
+    int homograph = INT_MAX; // a split homograph's place among its stresses, commoner first
 };
 
 constexpr int searchRowLimit = 100;
@@ -249,10 +250,13 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         }
     }
     report->headWords = qint64(headSet.size());
+    // The search index reads a stress mark as no letter (ко́ла is кола), so the
+    // rows sort without it too.
+    const auto foldOf = [](const QString &word) { return Text::withoutStress(word).toCaseFolded(); };
     std::vector<QString> foldedHeads;
     foldedHeads.reserve(headSet.size());
     for (const QString &word : headSet)
-        foldedHeads.push_back(word.toCaseFolded());
+        foldedHeads.push_back(foldOf(word));
     std::sort(foldedHeads.begin(), foldedHeads.end());
 
     // A form is indexed as a further token of its base word's row, so that it
@@ -260,8 +264,8 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
     // sort after them and lose its base's entries from the first hits; such a form
     // keeps a row of its own that scores as the exact word.
     const auto othersBeginWith = [&](const QString &form, const QString &base) {
-        const QString fold = form.toCaseFolded();
-        const QString baseFold = base.toCaseFolded();
+        const QString fold = foldOf(form);
+        const QString baseFold = foldOf(base);
         for (auto it = std::lower_bound(foldedHeads.begin(), foldedHeads.end(), fold);
              it != foldedHeads.end() && it->startsWith(fold); ++it) {
             if (*it != baseFold)
@@ -269,10 +273,18 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         }
         return false;
     };
+    // The entries of a split homograph come first among the rows of its
+    // spelling, in the reviewed list's order, which puts the commoner word first:
+    // typed plain, чета finds the verb чета́ (read) before the noun че́та.
+    QHash<QString, int> homographPlace;
+    for (const auto &[word, stresses] : SourceFiles::reviewedStress()) {
+        for (qsizetype i = 0; stresses.size() > 1 && i < stresses.size(); ++i)
+            homographPlace.insert(stresses.at(i).first, int(i));
+    }
     std::vector<Row> rows;
     rows.reserve(headSet.size());
     for (const QString &word : headSet)
-        rows.push_back(Row{word.toCaseFolded(), word, false, QString()});
+        rows.push_back(Row{foldOf(word), word, false, QString(), false, homographPlace.value(word, INT_MAX)});
     std::map<QString, std::set<QString>> tokensOf; // base -> forms indexed in its row
     for (const auto &[form, bases] : collection.forms()) {
         QStringList known;
@@ -288,22 +300,21 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
         const bool head = headSet.count(form) != 0;
         for (const QString &base : std::as_const(known)) {
             if (head || othersBeginWith(form, base))
-                rows.push_back(Row{form.toCaseFolded(), form, true, base});
+                rows.push_back(Row{foldOf(form), form, true, base});
             else
                 tokensOf[base].insert(form);
         }
         if (head)
             ++report->headForms;
     }
-    // One order for every row, head words and forms alike: by case-folded text,
-    // except that within each first letter the spellings with an entry in
-    // dictionaries 1 to 4 come first. A word still sorts before the longer words
-    // of its group that begin with it, so the exact word is among the first rows
-    // of its search. And a short prefix finds the first hundred rows of every
-    // search mode among the same few words, so its pruned index holds fewer rows
-    // (a Latin letter about 205 instead of 270). A later spelling that too many
-    // (word, entry) pairs of the earlier group begin with joins that group, or its
-    // own search could miss it.
+    // One order for every row, head words and forms alike: by case-folded text without
+    // stress marks, except that within each first letter the spellings with an entry
+    // in dictionaries 1 to 4 come first. A word still sorts before the longer words of
+    // its group that begin with it, so the exact word is among the first rows of its
+    // search. And a short prefix finds the first hundred rows of every search mode
+    // among the same few words, so its pruned index holds fewer rows (a Latin letter
+    // about 205 instead of 270). A later spelling that too many (word, entry) pairs of
+    // the earlier group begin with joins that group, or its own search could miss it.
     std::unordered_map<QString, unsigned> dictionariesOfWord;
     for (int d = 1; d <= Collection::dictionaryCount; ++d) {
         for (const auto &[word, article] : collection.articles(d)) {
@@ -362,6 +373,8 @@ bool writeDatabase(const Collection &collection, const QString &path, const Data
             return a.early;
         if (a.fold != b.fold)
             return a.fold < b.fold;
+        if (a.homograph != b.homograph)
+            return a.homograph < b.homograph;
         if (a.word != b.word)
             return a.word < b.word;
         if (a.form != b.form)

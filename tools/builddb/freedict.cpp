@@ -141,8 +141,8 @@ QString reviewedItem(const QString &item, const QString &english)
         return item;
     if (it->second.size() == 1)
         return it->second.first().first;
-    for (const auto &[spelling, sense] : it->second) {
-        if (sense.compare(english, Qt::CaseInsensitive) == 0)
+    for (const auto &[spelling, senses] : it->second) {
+        if (senses.contains(english, Qt::CaseInsensitive))
             return spelling;
     }
     return item;
@@ -697,11 +697,16 @@ void finishBulgarianEnglish(Collection &collection)
     // зелен stands for the noun "green" as well as the adjective. Where the
     // spelling dictionary gives the word one of its parts of speech, the
     // senses of the others it does not give join that one, in their order.
-    // Then each English word once, at its first place.
+    // Then each English word once, at its first place. A homograph that is
+    // split by stress is two words, whose parts of speech the spelling
+    // dictionary's one entry does not tell apart: the noun и́мам (imam) is no verb
+    // for the verb има́м (have).
+    const auto reviewed = SourceFiles::reviewedStress();
     for (const auto &[word, article] : collection.articles(2)) {
         const auto forms = collection.articles(3).find(word);
+        const auto stresses = reviewed.find(word);
         QStringList given;
-        if (forms != collection.articles(3).end()) {
+        if (forms != collection.articles(3).end() && (stresses == reviewed.end() || stresses->second.size() < 2)) {
             for (const PosGroup &group : forms->second.groups) {
                 if (contentMarker(group.marker))
                     given.append(group.marker);

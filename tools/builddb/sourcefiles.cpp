@@ -144,11 +144,11 @@ static QList<QStringList> reviewedRows(const QString &resource, qsizetype fields
     return rows;
 }
 
-std::map<QString, QList<QPair<QString, QString>>> reviewedStress()
+std::map<QString, QList<QPair<QString, QStringList>>> reviewedStress()
 {
-    std::map<QString, QList<QPair<QString, QString>>> out;
+    std::map<QString, QList<QPair<QString, QStringList>>> out;
     for (const QStringList &row : reviewedRows(QStringLiteral(":/builddb/bulgarian-stress.txt"), 2))
-        out[row.at(0)].append({row.at(1), row.value(2)});
+        out[row.at(0)].append({row.at(1), row.value(2).split(QLatin1Char('|'), Qt::SkipEmptyParts)});
     return out;
 }
 

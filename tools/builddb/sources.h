@@ -116,9 +116,10 @@ QStringList commonEnglishWords();
 
 // The project's reviewed stresses of Bulgarian head words that FreeDict
 // contradicts itself on, as compiled into the builder: per word, each stressed
-// spelling with the English word it translates where the word is a homograph
-// (имам: има́м "have", и́мам "imam"), else with an empty one.
-std::map<QString, QList<QPair<QString, QString>>> reviewedStress();
+// spelling with the English words it translates where the word is a homograph
+// (имам: има́м "have", и́мам "imam"; the first is shown beside the stress), else
+// with none. A homograph's commoner word comes first.
+std::map<QString, QList<QPair<QString, QStringList>>> reviewedStress();
 
 // The reviewed translations that open a common word's English / Bulgarian
 // entry, as compiled into the builder: by word and part-of-speech marker

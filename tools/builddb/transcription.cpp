@@ -376,15 +376,16 @@ namespace {
 
 // A homograph's Bulgarian / English senses go to entries of their own stress,
 // each head word written with it: и́мам "imam", има́м "have". A sense that no
-// English word of the list names stays with the first stress listed.
-void splitHomograph(Collection &collection, const QString &word, const QList<QPair<QString, QString>> &stresses)
+// English word of the list names stays with the first stress listed, the
+// commoner word.
+void splitHomograph(Collection &collection, const QString &word, const QList<QPair<QString, QStringList>> &stresses)
 {
     const Article whole = collection.takeArticle(2, word);
     for (const PosGroup &group : whole.groups) {
         for (const Sense &sense : group.senses) {
             QString spelling = stresses.first().first;
             for (const auto &[stressed, english] : stresses) {
-                if (sense.text.compare(english, Qt::CaseInsensitive) == 0)
+                if (english.contains(sense.text, Qt::CaseInsensitive))
                     spelling = stressed;
             }
             collection.article(2, spelling).addSense(group.marker, sense);
@@ -485,8 +486,8 @@ bool addTranscriptions(const QString &cmuDict, const QString &espeakData, Collec
         const auto it = reviewed.find(word);
         QStringList shown;
         if (it != reviewed.end()) {
-            for (const auto &[spelling, sense] : it->second)
-                shown.append(sense.isEmpty() ? spelling : QStringLiteral("%1 (%2)").arg(spelling, sense));
+            for (const auto &[spelling, senses] : it->second)
+                shown.append(senses.isEmpty() ? spelling : QStringLiteral("%1 (%2)").arg(spelling, senses.first()));
             if (it->second.size() > 1)
                 splitHomograph(collection, word, it->second);
         } else {
@@ -610,7 +611,7 @@ ReportBlock transcriptionReport(const Collection &collection, const DatabaseRepo
         const auto it = reviewed.find(word);
         const bool homograph = it != reviewed.end() && it->second.size() > 1;
         // A split homograph: its entries' head words carry the stress.
-        if (homograph && std::any_of(it->second.begin(), it->second.end(), [&](const QPair<QString, QString> &s) {
+        if (homograph && std::any_of(it->second.begin(), it->second.end(), [&](const QPair<QString, QStringList> &s) {
                 return collection.articles(2).count(s.first) > 0;
             })) {
             ++stressed;
