@@ -70,6 +70,27 @@ QString oneLine(QString text)
     return text;
 }
 
+// The rows of the same Bulgarian word written with other stress marks, or
+// none: those whose text is the head word's without its marks.
+QList<qint32> otherStresses(const QString &headWord, qint32 wordId, qint32 baseWordId)
+{
+    QList<qint32> ids;
+    if (std::none_of(headWord.cbegin(), headWord.cend(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }))
+        return ids;
+    const QString plain = DictionaryStore::withoutStressMarks(headWord);
+    QString phrase = plain;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    DictionaryStore::Statement rows =
+        DictionaryStore::prepareWordRows((QLatin1Char('"') + phrase + QLatin1Char('"')).toUtf8().constData());
+    while (rows.step()) {
+        const qint32 id = sqlite3_column_int(rows.get(), 0);
+        const QString text = DictionaryStore::columnText(rows.get(), 1, DictionaryStore::headWordLength);
+        if (id != wordId && id != baseWordId && text != headWord && DictionaryStore::withoutStressMarks(text) == plain)
+            ids.append(id);
+    }
+    return ids;
+}
+
 } // namespace
 
 namespace WordPage {
@@ -104,18 +125,34 @@ bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
         DictionaryStore::columnMeaning(stmt, 5, meaningId, DictionaryStore::MeaningExtent::WholeBuffer));
     entry.meaning = parseMeaning(meaningText, entry.headWord, entry.dictionaryId == 5);
 
-    DictionaryStore::Statement others =
-        DictionaryStore::prepareOtherDictionaryLinks(wordId, baseWordId, entry.dictionaryId);
-    while (entry.otherDictionaries.size() < DictionaryStore::pageLinks && others.step()) {
-        entry.otherDictionaries.append(
-            {sqlite3_column_int(others.get(), 1),
-             makeWordLink(sqlite3_column_int(others.get(), 0), sqlite3_column_int(others.get(), 2))});
+    // The word's own rows, and the rows of its other stresses: a homograph
+    // split by its stress (чета́, че́та) and its plain spelling (чета, in the
+    // Bulgarian Dictionary and the Thesaurus) are one word there.
+    QList<std::pair<qint32, qint32>> rows{{wordId, baseWordId}};
+    for (const qint32 id : otherStresses(entry.headWord, wordId, baseWordId))
+        rows.append({id, id});
+    for (const auto &[id, base] : rows) {
+        DictionaryStore::Statement others = DictionaryStore::prepareOtherDictionaryLinks(id, base, entry.dictionaryId);
+        while (entry.otherDictionaries.size() < DictionaryStore::pageLinks && others.step()) {
+            entry.otherDictionaries.append(
+                {sqlite3_column_int(others.get(), 1),
+                 makeWordLink(sqlite3_column_int(others.get(), 0), sqlite3_column_int(others.get(), 2))});
+        }
     }
+    std::stable_sort(entry.otherDictionaries.begin(), entry.otherDictionaries.end(),
+                     [](const Entry::Link &a, const Entry::Link &b) { return a.dictionaryId < b.dictionaryId; });
 
     if (dictionaryLinks) {
-        DictionaryStore::Statement all = DictionaryStore::prepareAllLinks(wordId, baseWordId);
-        for (int n = 0; n < DictionaryStore::pageLinks && all.step(); ++n)
-            dictionaryLinks->append(makeWordLink(sqlite3_column_int(all.get(), 0), sqlite3_column_int(all.get(), 2)));
+        QList<Entry::Link> all;
+        for (const auto &[id, base] : rows) {
+            DictionaryStore::Statement links = DictionaryStore::prepareAllLinks(id, base);
+            while (all.size() < DictionaryStore::pageLinks && links.step())
+                all.append({sqlite3_column_int(links.get(), 1),
+                            makeWordLink(sqlite3_column_int(links.get(), 0), sqlite3_column_int(links.get(), 2))});
+        }
+        std::stable_sort(all.begin(), all.end(), [](const Entry::Link &a, const Entry::Link &b) { return a.dictionaryId < b.dictionaryId; });
+        for (const Entry::Link &link : std::as_const(all))
+            dictionaryLinks->append(link.link);
     }
     return true;
 }

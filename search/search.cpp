@@ -143,16 +143,8 @@ int hitScore(const QString &typed, const QString &written)
 {
     // A head word written with its stress mark (и́мам) fits as its letters do,
     // and so does a text typed or pasted with one.
-    const auto unstressed = [](const QString &text) {
-        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() - 0x300u <= 1u; }))
-            return text;
-        QString plain = text;
-        plain.remove(QChar(0x0301));
-        plain.remove(QChar(0x0300));
-        return plain;
-    };
-    const QString query = unstressed(typed);
-    const QString word = unstressed(written);
+    const QString query = DictionaryStore::withoutStressMarks(typed);
+    const QString word = DictionaryStore::withoutStressMarks(written);
     const qsizetype shorter = std::min(query.size(), word.size());
     qsizetype p = 0;
     while (p < shorter && query.at(p) == word.at(p))

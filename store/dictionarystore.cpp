@@ -262,6 +262,10 @@ const char *const weighedExamplesSql = FULL_TEXT_SQL("examples_fts", STORED_WEIG
 #undef STORED_WEIGHT
 #undef FULL_TEXT_SQL
 
+const char *const wordRowsSql =
+    "SELECT words._id, words.word FROM words_fts, words WHERE words_fts MATCH ?1 AND words._id = words_fts.rowid "
+    "LIMIT 16";
+
 const char *const baseWordsSql =
     "SELECT coalesce(base.word, words.word) FROM words_fts, words LEFT JOIN words AS base ON base._id = "
     "words.inflection_of WHERE words_fts MATCH ?1 AND words._id = words_fts.rowid LIMIT 16";
@@ -289,6 +293,24 @@ Statement prepareSpelling(const QList<qint64> &keyHashes)
 bool hasFullText()
 {
     return hasTable("meanings_fts", true) && prepare(fullTextSql);
+}
+
+QString withoutStressMarks(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() - 0x300u <= 1u; }))
+        return text;
+    QString plain = text;
+    plain.remove(QChar(0x0301));
+    plain.remove(QChar(0x0300));
+    return plain;
+}
+
+Statement prepareWordRows(const char *matchText)
+{
+    Statement stmt = prepare(wordRowsSql);
+    if (stmt && sqlite3_bind_text(stmt.get(), 1, matchText, -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        return Statement();
+    return stmt;
 }
 
 Statement prepareBaseWords(const char *matchText)

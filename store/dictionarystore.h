@@ -57,6 +57,10 @@ Statement prepareExamples(const char *matchText, int maxRows);
 // Column: the word of each row the words index matches, or the word that
 // row is a form of (teeth: teeth, tooth).
 Statement prepareBaseWords(const char *matchText);
+// Columns: the id and the text of every row the words index matches, at most
+// 16 (the index reads a word without its stress marks: чета finds чета́ and
+// че́та too).
+Statement prepareWordRows(const char *matchText);
 
 // Repeating 4-byte XOR, key chosen by the parity of the meaning id; the same
 // call scrambles and unscrambles. Writes exactly n bytes to out.
@@ -92,6 +96,9 @@ inline bool notShown(QChar c, int &marks)
     marks = u >= 0x300 && (u < 0x400 || u > 0x482) && c.isMark() ? marks + 1 : 0;
     return marks > maxMarks;
 }
+// text without the stress marks (U+0301, U+0300) the Bulgarian words carry:
+// и́мам is имам.
+QString withoutStressMarks(const QString &text);
 // The first at most maxLength units of text, one less where the cut would
 // split a surrogate pair.
 QString leftWhole(const QString &text, qsizetype maxLength);

@@ -93,6 +93,8 @@ private slots:
     void icons();
     void similarAndDictionaryLinks_data();
     void similarAndDictionaryLinks();
+    void otherStressesAreOneWord_data();
+    void otherStressesAreOneWord();
     void transcription_data();
     void transcription();
     void headWordEscaped_data();
@@ -313,6 +315,67 @@ void TestWordPage::similarAndDictionaryLinks()
     for (qsizetype i = 1; i < links.size(); ++i)
         QVERIFY(links.at(i - 1).right(8).toInt(nullptr, 16) % 10 <= links.at(i).right(8).toInt(nullptr, 16) % 10);
     links.sort();
+    QCOMPARE(links, dictionaryLinks);
+}
+
+namespace {
+// A homograph split by its stress in the Bulgarian / English Dictionary, its
+// plain spelling in the Bulgarian Dictionary and the Thesaurus, and a word
+// that differs from it by a capital, which the words index does not tell.
+enum StressedWord : qint32 { Read = 900, Band = 901, Plain = 902, Other = 903 };
+} // namespace
+
+void TestWordPage::otherStressesAreOneWord_data()
+{
+    QTest::addColumn<qint32>("wordId");
+    QTest::addColumn<DictionaryId>("dictionary");
+    QTest::addColumn<QStringList>("similar"); // sorted icons
+    QTest::addColumn<QStringList>("dictionaryLinks"); // in order
+    using Fixture::linkRow;
+    const auto link = [](qint32 word, DictionaryId dictionary) { return makeWordLink(word, linkRow(word, dictionary)); };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    QTest::newRow("a stress, to the plain spelling")
+        << qint32(Read) << DictionaryId(2) << sorted({icon(Plain, linkRow(Plain, 3), 3), icon(Plain, linkRow(Plain, 4), 4)})
+        << QStringList{link(Read, 2), link(Band, 2), link(Plain, 3), link(Plain, 4)};
+    QTest::newRow("the plain spelling, to every stress")
+        << qint32(Plain) << DictionaryId(3)
+        << sorted({icon(Read, linkRow(Read, 2), 2), icon(Band, linkRow(Band, 2), 2), icon(Plain, linkRow(Plain, 4), 4)})
+        << QStringList{link(Read, 2), link(Band, 2), link(Plain, 3), link(Plain, 4)};
+    // Another stress of the same dictionary is not linked: the page's own dictionary is left out.
+    QTest::newRow("not to its own dictionary")
+        << qint32(Band) << DictionaryId(2) << sorted({icon(Plain, linkRow(Plain, 3), 3), icon(Plain, linkRow(Plain, 4), 4)})
+        << QStringList{link(Band, 2), link(Read, 2), link(Plain, 3), link(Plain, 4)};
+    QTest::newRow("a capital letter is another word") << qint32(Other) << DictionaryId(3) << QStringList{}
+                                                    << QStringList{link(Other, 3)};
+}
+
+void TestWordPage::otherStressesAreOneWord()
+{
+    QFETCH(qint32, wordId);
+    QFETCH(DictionaryId, dictionary);
+    QFETCH(QStringList, similar);
+    QFETCH(QStringList, dictionaryLinks);
+    Fixture::Data data = Fixture::standard();
+    const std::tuple<qint32, const char *, QList<DictionaryId>> words[] = {
+        {Read, "чета\u0301", {2}}, {Band, "че\u0301та", {2}}, {Plain, "чета", {3, 4}}, {Other, "Чета", {3}}};
+    for (const auto &[id, text, dictionaries] : words) {
+        data.words.append({id, QString::fromUtf8(text), 0, QVariant()});
+        for (const DictionaryId d : dictionaries)
+            data.entries.append({Fixture::linkRow(id, d), id, d, Fixture::linkRow(id, d), "гл. read"});
+    }
+    QStringList links;
+    QString html;
+    {
+        FixtureDatabase db(data);
+        QVERIFY2(db.isOpen(), qPrintable(db.error()));
+        html = page(wordId, Fixture::linkRow(wordId, dictionary), &links);
+    }
+    QVERIFY(DictionaryStore::openDatabase(QFile::encodeName(m_db->path()).constData()));
+    QVERIFY(!html.isEmpty());
+    QCOMPARE(sortedIcons(similarCell(html)), similar);
     QCOMPARE(links, dictionaryLinks);
 }
 
