@@ -344,6 +344,8 @@ void TestBuildDb::initTestCase()
                       "04500001 08 n 01 face 0 000 | the front of the human head  \n"
                       "04500002 25 n 01 face 0 000 | the most prominent surface of an object  \n"
                       "04500003 10 n 03 story 0 tale 0 account 0 000 | a message that tells the particulars of an event; a narrative  \n"
+                      "07000013 10 n 01 combining_form 0 000 | a bound form used only in compounds  \n"
+                      "02200001 05 n 01 fly 0 000 | two-winged insects  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
@@ -353,10 +355,11 @@ void TestBuildDb::initTestCase()
                       "baaa n 1 0 1 0 05500002  \n"
                       "chess n 1 0 1 0 06000002  \nvehicle n 1 0 1 0 03100001  \nwheel n 1 0 1 0 03100002  \nearth n 1 0 1 0 03100003  \n"
                       "face n 2 0 2 0 04500001 04500002  \nstory n 1 0 1 0 04500003  \n"
+                      "combining_form n 1 0 1 0 07000013  \nfly n 1 0 1 0 02200001  \n"
                       + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"
-                                          "after%4:02:00:: 1 5\nsay%2:32:00:: 1 100\nspeak%2:32:00:: 1 10\n"));
+                                          "after%4:02:00:: 1 5\nsay%2:32:00:: 1 100\nspeak%2:32:00:: 1 10\nfly%2:38:00:: 1 50\n"));
     QVERIFY(writeFile(wn + "data.verb",
                       "01835496 38 v 01 go 0 000 00 | change location; move; \"go home\"  \n"
                       "01926311 38 v 02 go 0 run 0 002 @ 01835496 v 0000 $ 01835496 v 0000 01 + 02 00 | move fast; \"run home\"; he ran off\"  \n"
@@ -367,11 +370,15 @@ void TestBuildDb::initTestCase()
                       "01900003 30 v 01 can 0 000 00 | preserve in a can  \n"
                       "02100001 32 v 01 say 0 000 00 | express in words; tell  \n"
                       "02100002 32 v 01 say 0 000 00 | recite a poem  \n"
-                      "02100003 32 v 01 speak 0 000 00 | talk aloud  \n"));
+                      "02100003 32 v 01 speak 0 000 00 | talk aloud  \n"
+                      "01940001 38 v 01 fly 0 000 00 | travel through the air  \n"
+                      "01500001 35 v 01 put 0 000 00 | place somewhere  \n"
+                      "01500002 35 v 01 wet 0 000 00 | cause to become wet  \n"));
     QVERIFY(writeFile(wn + "index.verb",
                       "encamp v 1 0 1 0 02653996  \ngo v 2 0 2 5 01835496 01926311  \nrun v 1 0 1 0 01926311  \n"
                       "drive v 1 0 1 0 01900001  \nvehicle v 1 0 1 0 01900002  \ncan v 1 0 1 0 01900003  \n"
-                      "say v 2 0 2 0 02100001 02100002  \nspeak v 1 0 1 0 02100003  \n"));
+                      "say v 2 0 2 0 02100001 02100002  \nspeak v 1 0 1 0 02100003  \n"
+                      "fly v 1 0 1 0 01940001  \nput v 1 0 1 0 01500001  \nwet v 1 0 1 0 01500002  \n"));
     QVERIFY(writeFile(wn + "data.adj",
                       "01123148 00 a 01 good 0 002 ! 01125429 a 0101 ^ 01129977 a 0101 | having desirable qualities  \n"
                       "01125429 00 a 01 bad 0 001 ! 01123148 a 0101 | having undesirable qualities  \n"
@@ -379,14 +386,15 @@ void TestBuildDb::initTestCase()
                       "01200001 00 s 01 galore(ip) 0 002 & 01123148 a 0000 \\ 03100001 n 0101 | in great numbers  \n"));
     QVERIFY(writeFile(wn + "index.adj", "good a 1 0 1 0 01123148  \nbad a 1 0 1 0 01125429  \nvirtuous a 1 0 1 0 01129977  \n"
                                           "galore a 1 0 1 0 01200001  \n"));
-    QVERIFY(writeFile(wn + "data.adv", "00100001 02 r 01 well 0 001 \\ 01123148 a 0101 | in a good way  \n"
+    QVERIFY(writeFile(wn + "data.adv", "00100001 02 r 01 well 0 002 \\ 01123148 a 0101 ;u 07000013 n 0000 | (often used as a combining form) in a good way  \n"
                                          "00100002 02 r 01 after 0 000 | behind, afterwards  \n"));
     QVERIFY(writeFile(wn + "index.adv", "well r 1 0 1 0 00100001  \nafter r 1 0 1 0 00100002  \n"));
     for (const char *pos : {"adj", "adv"})
         QVERIFY(writeFile(wn + pos + ".exc", ""));
     // In the lists' alphabetical order; the page puts the past participle last.
-    QVERIFY(writeFile(wn + "verb.exc", "gone go\nwent go\n"));
-    QVERIFY(writeFile(wn + "noun.exc", "geese goose\n"));
+    // They leave out a form that is the head word itself (run's participle).
+    QVERIFY(writeFile(wn + "verb.exc", "flew fly\nflown fly\ngone go\nputting put\nran run\nrunning run\nwent go\nwetted wet\nwetting wet\n"));
+    QVERIFY(writeFile(wn + "noun.exc", "flies fly\ngeese goose\n"));
     QVERIFY(writeFile(d + "/english", "cat\ncats\ngoes\ngoing\nhas\nCat's\n" + manyWords.join("s\n") + "s\n"));
 
     // GCIDE (dictd): the common words WordNet lacks (the, of, she; she's entry is
@@ -409,6 +417,12 @@ void TestBuildDb::initTestCase()
                 "      [1913 Webster]\n\n   2. A woman; a female. [R.]\n\n"},
         {"In", "In \\In\\, prep. [AS. in.]\n   Within; inside of.\n   [1913 Webster]\n\n"},
         {"Go", "Go \\Go\\, v. i. [imp. {Went}.]\n   1. To pass from one place to another.\n\n"},
+        // The head lines of verbs whose past or participle is the head word itself.
+        {"Run", "Run \\Run\\ (r[u^]n), v. i. [imp. {Ran} (r[a^]n) or {Run}; p. p.\n   {Run}; p. pr. & vb. n. {Running}.]\n"
+                "   1. To move swiftly.\n\n"},
+        {"Put", "Put \\Put\\, v. t. [imp. & p. p. {Put}; p. pr. & vb. n.\n   {Putting}.]\n   1. To place.\n\n"},
+        // Wetted, which the lists give, is GCIDE's rarer past and participle.
+        {"Wet", "Wet \\Wet\\, v. t. [imp. & p. p. {Wet} (rarely {Wetted}); p. pr. &\n   vb. n. {Wetting}.]\n   To moisten.\n\n"},
         // The modal verb beside WordNet's, a conjunction among a preposition's
         // senses, a usage note, an obsolete sense and an archaic part of speech,
         // and the article an, which is not among the common words.
@@ -813,6 +827,13 @@ void TestBuildDb::pagesReadLikeADictionary_data()
         << "goose" << 1 << "<span class=\"pos\">n.</span><br><span class=\"pos\">(forms) </span>geese<br><br>"
                            "<span class=\"sense_num\">1. </span>web-footed";
     QTest::newRow("irregular forms, past participle last") << "go" << 1 << "<span class=\"pos\">(forms) </span>went, gone<br>";
+    // The verb is tagged more often, so its forms come first as its senses do.
+    QTest::newRow("irregular forms in the page's order") << "fly" << 1 << "<span class=\"pos\">(forms) </span>v. flew, flown; n. flies<br>";
+    QTest::newRow("past participle that is the head word") << "run" << 1 << "<span class=\"pos\">(forms) </span>ran, <span class=\"headword\">run</span>, running<br>";
+    QTest::newRow("past and participle that are the head word")
+        << "put" << 1
+        << "<span class=\"pos\">(forms) </span><span class=\"headword\">put</span>, <span class=\"headword\">put</span>, putting<br>";
+    QTest::newRow("a listed variant of the tense") << "wet" << 1 << "<span class=\"pos\">(forms) </span>wetted, wetting<br>";
     QTest::newRow("irregular forms in English / Bulgarian") << "goose" << 0 << "<span class=\"pos\">(forms) </span>geese";
     QTest::newRow("definite and plural forms") << "книга" << 2 << "<span class=\"pos\">(форми) </span>книгата; мн. ч. книги<br>";
     // The spelling dictionary has жена only as a verb; the translations as a noun.
@@ -839,6 +860,8 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("adjective marker, similar to, pertainym")
         << "galore" << 1 << "(postnominal) </span>in great numbers — similar to: good — pertains to: vehicle";
     QTest::newRow("adverb from an adjective") << "well" << 1 << "in a good way — derived from: good";
+    QTest::newRow("label the gloss says in its own words")
+        << "well" << 1 << "<span class=\"pos\">adv.</span><br>(often used as a combining form) in a good way";
     QTest::newRow("domain members") << "chess" << 1 << "— terms of this topic: bishop";
     QTest::newRow("the second of two members by case") << "Earth" << 1 << "the planet — related forms: wheel";
     QTest::newRow("GCIDE article") << "the" << 1 << "<span class=\"pos\">(definite article) </span>A word placed";
@@ -1122,26 +1145,26 @@ void TestBuildDb::contentReport_data()
     QTest::addColumn<QString>("measure");
     QTest::addColumn<QString>("value");
     QTest::newRow("domain") << "WordNet domain labels shown" << "2 of 2 (100%)";
-    QTest::newRow("usage, one for one word") << "WordNet usage labels shown" << "2 of 2 (100%)";
+    QTest::newRow("usage, one for one word") << "WordNet usage labels shown" << "3 of 3 (100%)";
     QTest::newRow("region") << "WordNet region labels shown" << "1 of 1 (100%)";
     QTest::newRow("antonyms") << "antonyms shown" << "2 of 2 (100%)";
     QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";
     QTest::newRow("see also") << "\"see also\" shown" << "1 of 1 (100%)";
-    QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "36 of 36 (100%), 17 types  [";
+    QTest::newRow("every pointer type") << "WordNet pointers shown, every type" << "37 of 37 (100%), 17 types  [";
     // четения and четенията, which hunspell traces to чета as well as to четене.
     QTest::newRow("other forms") << "Bulgarian Dictionary: pages with \"(други форми)\"" << "; 0 forms there, 2 left to the word";
-    QTest::newRow("irregular forms") << "English words in WordNet's exception lists that show their forms" << "2 of 2 (100%)";
+    QTest::newRow("irregular forms") << "English words in WordNet's exception lists that show their forms" << "6 of 6 (100%)";
     QTest::newRow("verb frames") << "WordNet verb frames shown" << "3 of 3 (100%)";
     QTest::newRow("adjective markers") << "WordNet adjective markers shown" << "1 of 1 (100%)";
     QTest::newRow("quotes") << "senses with an unbalanced quote" << "0 (1 WordNet glosses mended)";
     // the, of, she, but, other, while and whether from GCIDE, in with GCIDE's preposition, can with
-    // its modal verb; go, good, bad, run and well from WordNet.
-    QTest::newRow("common words") << "the 300 most common English words with an entry" << "18 of 300 (6.0%), 9 of them with GCIDE's";
+    // its modal verb; go, good, bad, run, put and well from WordNet.
+    QTest::newRow("common words") << "the 300 most common English words with an entry" << "19 of 300 (6.3%), 9 of them with GCIDE's";
     // Whether's two entries, an's and can's among them.
     QTest::newRow("GCIDE used") << "GCIDE: records, malformed lines" << "11, 1";
-    // The obsolete entries of the and while, and go's verb.
-    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "3";
+    // The obsolete entries of the and while, and the verbs go, run and put.
+    QTest::newRow("GCIDE left out") << "GCIDE: common-word entries left out" << "5";
     QTest::newRow("reviewed openings") << "... opening with their reviewed sense (can, but, an)" << "3 of ";
     QTest::newRow("no old opening") << "... opening with an old sense or a usage note" << "0  [";
     QTest::newRow("written") << "English Dictionary: entries written" << "(100%)";

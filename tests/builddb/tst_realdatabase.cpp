@@ -391,7 +391,9 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("html");
     QTest::newRow("domain label") << "tort" << "<span class=\"pos\">(law) </span>";
-    QTest::newRow("usage and region labels") << "wog" << "<span class=\"pos\">(disparagement, slang) </span>(United Kingdom)";
+    // Slang is left to the gloss's own "(offensive British slang)".
+    QTest::newRow("usage and region labels")
+        << "wog" << "<span class=\"pos\">(disparagement) </span>(United Kingdom) (offensive British slang) term";
     QTest::newRow("antonym") << "good" << "— antonyms: bad";
     QTest::newRow("hypernym") << "cat" << "— a kind of: feline, felid";
     QTest::newRow("instance") << "Paris" << "— an instance of: national capital";
@@ -407,6 +409,18 @@ void TestRealDatabase::englishDictionaryPages_data()
     QTest::newRow("irregular verb") << "take" << "<span class=\"pos\">(forms) </span>took, taken<br>";
     QTest::newRow("irregular plural") << "child" << "<span class=\"pos\">(forms) </span>children<br>";
     QTest::newRow("irregular comparison") << "good" << "<span class=\"pos\">(forms) </span>better, best<br>";
+    // The forms follow the page's parts of speech, the verb first here.
+    QTest::newRow("forms in the page's order") << "go" << "<span class=\"pos\">(forms) </span>v. went, gone; n. goes<br>";
+    // A past or past participle that is the head word itself is shown.
+    QTest::newRow("participle that is the head word")
+        << "run" << "<span class=\"pos\">(forms) </span>ran, <span class=\"headword\">run</span>, running<br>";
+    QTest::newRow("participle that is the head word, no -ing form")
+        << "come" << "<span class=\"pos\">(forms) </span>came, <span class=\"headword\">come</span><br>";
+    QTest::newRow("past and participle that are the head word")
+        << "put" << "<span class=\"pos\">(forms) </span><span class=\"headword\">put</span>, <span class=\"headword\">put</span>, putting<br>";
+    // "(combining form)" is not put before a gloss that says so itself.
+    QTest::newRow("label the gloss says in its own words")
+        << "good" << "<span class=\"pos\">adv.</span><br><span class=\"sense_num\">1. </span>(often used as a combining form) in a ";
     QTest::newRow("adjective marker") << "galore" << "<span class=\"pos\">(postnominal) </span>";
     QTest::newRow("mended quote") << "side" << "<span class=\"example\">“I'm siding against the current candidate”</span>";
     QTest::newRow("GCIDE article") << "the" << "<span class=\"pos\">(definite article) </span>";

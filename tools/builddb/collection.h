@@ -146,6 +146,9 @@ public:
     // WordNet's tag counts per English Dictionary head word as written ("Attic"
     // apart from "attic") and part of speech.
     std::map<std::pair<QString, int>, long long> headWordCounts;
+    // Per English base head word and WordNet part of speech (0 noun, 1 verb, 2
+    // adjective, 3 adverb): its irregular forms, in a learner's order.
+    std::map<QString, std::map<int, QStringList>> englishForms;
     std::vector<SourceStats> stats;
     ContentCounts counts;
 

@@ -324,6 +324,79 @@ bool openWith(Article &article, const QString &marker, const QString &opening)
     return false;
 }
 
+// The past tenses and past participles an entry's head line gives a verb:
+// "[imp. {Ran} (r[a^]n) or {Run}; p. p. {Run}; p. pr. & vb. n. {Running}.]".
+// Empty when the head line names none.
+struct Tenses {
+    QStringList pasts;
+    QStringList participles;
+};
+Tenses tensesOf(const QString &entry)
+{
+    Tenses tenses;
+    const QString head = entry.left(entry.indexOf(QLatin1String("\n\n")));
+    const qsizetype start = head.indexOf(QLatin1String("[imp."));
+    if (start < 0)
+        return tenses;
+    // Parentheses hold readings with brackets of their own ("(r[a^]n)") and rarer
+    // variants ("(rarely {Wetted})"): only the variants are kept, with their tense.
+    QString plain;
+    int depth = 0;
+    bool inForm = false;
+    for (qsizetype i = start + 1; i < head.size(); ++i) {
+        const QChar c = head.at(i);
+        if (!inForm && c == QLatin1Char('(')) {
+            ++depth;
+            continue;
+        }
+        if (!inForm && c == QLatin1Char(')')) {
+            depth -= depth > 0 ? 1 : 0;
+            continue;
+        }
+        if (!inForm && depth == 0 && c == QLatin1Char(']'))
+            break;
+        inForm = inForm ? c != QLatin1Char('}') : c == QLatin1Char('{');
+        if (depth == 0 || inForm || c == QLatin1Char('}'))
+            plain.append(c);
+    }
+    static const QRegularExpression form(QStringLiteral("\\{([^}]+)\\}"));
+    for (const QString &part : plain.split(QLatin1Char(';'))) {
+        const QString text = Text::oneLine(part);
+        const bool both = text.startsWith(QLatin1String("imp. & p. p."));
+        const bool past = both || text.startsWith(QLatin1String("imp."));
+        const bool participle = both || text.startsWith(QLatin1String("p. p."));
+        for (auto m = form.globalMatch(text); m.hasNext();) {
+            const QString word = m.next().captured(1).toLower();
+            if (past)
+                tenses.pasts.append(word);
+            if (participle)
+                tenses.participles.append(word);
+        }
+    }
+    return tenses;
+}
+
+// WordNet's exception lists leave out a form that is the head word itself, so
+// "ran, running" lacks run, and put shows only putting. GCIDE's head line gives
+// them: the head word is added as the past where it is the first past tense
+// (put, put), and as the past participle where the lists give none (ran, run).
+void addOwnTenses(const QString &verb, const Tenses &tenses, QStringList &forms)
+{
+    const auto listed = [&forms](const QStringList &tense) {
+        return std::any_of(forms.begin(), forms.end(), [&](const QString &f) { return tense.contains(f); });
+    };
+    const bool past = !tenses.pasts.isEmpty() && tenses.pasts.first() == verb && !listed(tenses.pasts);
+    const bool participle = tenses.participles.contains(verb) && !listed(tenses.participles);
+    if (participle) {
+        qsizetype at = 0;
+        while (at < forms.size() && !forms.at(at).endsWith(QLatin1String("ing")))
+            ++at;
+        forms.insert(at, verb);
+    }
+    if (past)
+        forms.prepend(verb);
+}
+
 } // namespace
 
 bool readGcide(const QString &basePath, const QStringList &words, Collection &collection, QString *error)
@@ -334,6 +407,23 @@ bool readGcide(const QString &basePath, const QStringList &words, Collection &co
     SourceStats stats;
     stats.name = QStringLiteral("GCIDE");
     stats.malformed = dictd.malformed;
+
+    QSet<QString> tensesRead;
+    for (const SourceFiles::DictdEntry &entry : dictd.entries) {
+        const QString verb = entry.headWord.toLower();
+        const auto forms = collection.englishForms.find(verb);
+        if (forms == collection.englishForms.end() || !forms->second.count(1) || tensesRead.contains(verb))
+            continue;
+        const QString text = QString::fromUtf8(dictd.text.mid(entry.offset, entry.length));
+        // The index also lists an entry under the forms it names.
+        if (!text.startsWith(entry.headWord + QStringLiteral(" \\"), Qt::CaseInsensitive))
+            continue;
+        const Tenses tenses = tensesOf(text);
+        if (tenses.pasts.isEmpty() && tenses.participles.isEmpty())
+            continue;
+        tensesRead.insert(verb);
+        addOwnTenses(verb, tenses, forms->second[1]);
+    }
 
     const std::map<QString, std::pair<QString, QString>> openings = firstSenses();
     QHash<QString, QString> wanted; // case-folded -> as listed

@@ -126,6 +126,7 @@ int main(int argc, char **argv)
         return failWith(error);
     finishEnglishBulgarian(collection);
     finishBulgarianEnglish(collection);
+    addEnglishForms(collection);
     if (!stage(7, QStringLiteral("CMUdict and transcriptions"),
                addTranscriptions(paths.cmuDict, paths.espeakData, collection, &error)))
         return failWith(error);

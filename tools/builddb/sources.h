@@ -82,6 +82,9 @@ void orderPartsOfSpeech(const Collection &collection, const QString &word, Artic
 // the project's own senses first, the parts of speech in the order of use, no
 // translation twice.
 void finishEnglishBulgarian(Collection &collection);
+// The English head words' "(forms)" lines, once their pages' parts of speech
+// are in their final order.
+void addEnglishForms(Collection &collection);
 // The last pass over the Bulgarian / English entries once the Bulgarian spelling
 // dictionary is read: the parts of speech it gives the word first.
 void finishBulgarianEnglish(Collection &collection);

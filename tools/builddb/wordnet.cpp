@@ -118,6 +118,32 @@ constexpr qsizetype qualifierLength = 24;
 
 // A label names its domain synset by the first of its words that fits a qualifier
 // ("African American Vernacular English" is shown as "AAVE").
+// The text inside the parenthesis a gloss opens with, or empty.
+QString openingParenthesis(const QString &gloss)
+{
+    if (!gloss.startsWith(QLatin1Char('(')))
+        return QString();
+    int depth = 0;
+    for (qsizetype i = 0; i < gloss.size(); ++i) {
+        depth += gloss.at(i) == QLatin1Char('(') ? 1 : gloss.at(i) == QLatin1Char(')') ? -1 : 0;
+        if (depth == 0)
+            return gloss.mid(1, i - 1);
+    }
+    return QString();
+}
+
+// True when phrase stands in text as whole words, whatever their case.
+bool containsPhrase(const QString &text, const QString &phrase)
+{
+    for (qsizetype at = text.indexOf(phrase, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(phrase, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + phrase.size();
+        if ((at == 0 || !text.at(at - 1).isLetterOrNumber()) && (end == text.size() || !text.at(end).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
 QString labelName(const Synset &domain, int member)
 {
     if (member >= 1 && member <= domain.words.size())
@@ -423,6 +449,12 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                     framesShown.emplace(offset, f);
                 }
 
+                // A label that the gloss's opening parenthesis says in its own words
+                // ("(often used as a combining form)") is not put before it again.
+                const QString said = openingParenthesis(synset.gloss);
+                labels.removeIf([&said](const QString &label) {
+                    return said.compare(label, Qt::CaseInsensitive) != 0 && containsPhrase(said, label);
+                });
                 // As many labels as fit the qualifier; the rest open the text in parentheses.
                 Sense sense;
                 QStringList rest;
@@ -566,37 +598,21 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
     // alphabetical, so a past participle in -n (taken) and an -ing form follow
     // the past tense, and a superlative (best) the comparative.
     for (auto &[base, byPos] : irregular) {
-        QStringList parts;
         QStringList all;
         for (auto &[p, forms] : byPos) {
             if (forms.isEmpty())
                 continue;
-            const auto rank = [p](const QString &form) {
+            const auto rank = [p = p](const QString &form) {
                 if (p == 1)
                     return form.endsWith(QLatin1String("ing")) ? 2 : form.endsWith(QLatin1Char('n')) || form.endsWith(QLatin1String("ne")) ? 1 : 0;
                 return p >= 2 && form.endsWith(QLatin1String("st")) ? 1 : 0;
             };
             std::stable_sort(forms.begin(), forms.end(), [&](const QString &a, const QString &b) { return rank(a) < rank(b); });
-            parts.append(forms.join(QStringLiteral(", ")));
+            collection.englishForms[base][p] = forms;
             all += forms;
         }
-        if (parts.isEmpty())
-            continue;
-        // Several parts of speech say which forms are whose.
-        if (parts.size() > 1) {
-            qsizetype i = 0;
-            for (const auto &[p, forms] : byPos) {
-                if (!forms.isEmpty())
-                    parts[i] = QLatin1String(partsOfSpeech[p].marker) + QLatin1Char(' ') + parts[i], ++i;
-            }
-        }
-        collection.counts.englishIrregular[base] = all;
-        const Sense lead{QStringLiteral("forms"), parts.join(QStringLiteral("; "))};
-        for (const int d : {5, 1}) {
-            const auto it = collection.articles(d).find(base);
-            if (it != collection.articles(d).end() && !it->second.groups.isEmpty())
-                collection.article(d, base).lead = lead;
-        }
+        if (!all.isEmpty())
+            collection.counts.englishIrregular[base] = all;
     }
 
     QByteArray words;
@@ -626,4 +642,35 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
     }
     collection.stats.push_back(stats);
     return true;
+}
+
+void addEnglishForms(Collection &collection)
+{
+    for (const auto &[base, byPos] : collection.englishForms) {
+        for (const int d : {5, 1}) {
+            const auto it = collection.articles(d).find(base);
+            if (it == collection.articles(d).end() || it->second.groups.isEmpty())
+                continue;
+            // The page's parts of speech set the order; a part it lacks goes last.
+            std::vector<int> order;
+            for (const PosGroup &group : it->second.groups) {
+                for (const auto &[p, forms] : byPos) {
+                    if (group.marker == QLatin1String(partsOfSpeech[p].marker)
+                        && std::find(order.begin(), order.end(), p) == order.end())
+                        order.push_back(p);
+                }
+            }
+            for (const auto &[p, forms] : byPos) {
+                if (std::find(order.begin(), order.end(), p) == order.end())
+                    order.push_back(p);
+            }
+            QStringList parts;
+            for (const int p : order) {
+                const QString forms = byPos.at(p).join(QStringLiteral(", "));
+                // Several parts of speech say which forms are whose.
+                parts.append(order.size() > 1 ? QLatin1String(partsOfSpeech[p].marker) + QLatin1Char(' ') + forms : forms);
+            }
+            collection.article(d, base).lead = Sense{QStringLiteral("forms"), parts.join(QStringLiteral("; "))};
+        }
+    }
 }
