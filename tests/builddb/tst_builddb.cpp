@@ -1147,6 +1147,7 @@ void TestBuildDb::contentReport_data()
     QTest::newRow("domain") << "WordNet domain labels shown" << "2 of 2 (100%)";
     QTest::newRow("usage, one for one word") << "WordNet usage labels shown" << "3 of 3 (100%)";
     QTest::newRow("region") << "WordNet region labels shown" << "1 of 1 (100%)";
+    QTest::newRow("label the gloss says") << "senses whose gloss says a label itself, the label left out" << "1";
     QTest::newRow("antonyms") << "antonyms shown" << "2 of 2 (100%)";
     QTest::newRow("hypernyms, one to the same word") << "\"a kind of\" (hypernyms) shown" << "2 of 2 (100%)";
     QTest::newRow("instances") << "\"an instance of\" (instance hypernyms) shown" << "1 of 1 (100%)";

@@ -78,6 +78,7 @@ struct WordNetCounts {
     long long relations[4] = {};      // antonym, hypernym, instance and "see also" pointers
     long long relationsShown[4] = {}; // ... that some entry shows
     long long malformedPointers = 0;
+    long long labelsInGloss = 0;    // senses with a label left to the gloss's own parenthesis
     long long mendedQuotes = 0;     // glosses whose unbalanced quotes were mended
     long long unbalancedQuotes = 0; // ... and those left unbalanced
     // Every pointer type by its symbol: pointers in the source, and those some entry shows.

@@ -41,6 +41,7 @@ ReportBlock englishDictionary(const Collection &collection, const DatabaseReport
         all += w.labels[l];
     }
     block.lines.append({QStringLiteral("WordNet labels shown, together"), share(shown, all), QStringLiteral("all")});
+    block.lines.append({QStringLiteral("senses whose gloss says a label itself, the label left out"), number(w.labelsInGloss), QString()});
     static const char *const relations[] = {"antonyms shown", "\"a kind of\" (hypernyms) shown",
                                             "\"an instance of\" (instance hypernyms) shown", "\"see also\" shown"};
     for (int r = 0; r < 4; ++r)

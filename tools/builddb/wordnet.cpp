@@ -452,9 +452,9 @@ bool readWordNet(const QString &directory, const QString &englishWords, Collecti
                 // A label that the gloss's opening parenthesis says in its own words
                 // ("(often used as a combining form)") is not put before it again.
                 const QString said = openingParenthesis(synset.gloss);
-                labels.removeIf([&said](const QString &label) {
+                counts.labelsInGloss += labels.removeIf([&said](const QString &label) {
                     return said.compare(label, Qt::CaseInsensitive) != 0 && containsPhrase(said, label);
-                });
+                }) > 0 ? 1 : 0;
                 // As many labels as fit the qualifier; the rest open the text in parentheses.
                 Sense sense;
                 QStringList rest;
