@@ -528,7 +528,8 @@ void TestBuildDb::initTestCase()
     QVERIFY(writeFile(d + "/bg.dic", QByteArray::number(lemmas.count('\n')) + "\n" + lemmas));
     QVERIFY(writeFile(d + "/bulgarian", bulgarian));
     QVERIFY(writeFile(d + "/thesaurus.dat", "UTF-8\nкнига|2\n(същ.)|том|съчинение\n(същ.)|тефтер\n"
-                                            "чета|1\n(гл.)|прочитам\nnot a record\n"));
+                                            "чета|1\n(гл.)|прочитам\nжена|1\n(същ.)|съпруга\n"
+                                            "not a record\n"));
 
     // CMUdict as the festival lexicon writes it: syllables, each stressed (1) or
     // not (0), and one entry per part of speech where the pronunciations differ.
@@ -1092,6 +1093,13 @@ void TestBuildDb::formsGroupedByCategory_data()
         << "шовинизъм"
         << QStringList{"1. (ед. ч.) шовинизъм, шовинизмът (пълен член), шовинизма (кратък член), шовинизъма (кратък член)",
                        "2. (мн. ч.) шовинизми, шовинизмите", "3. (бройна форма) шовинизма"};
+    // The spelling dictionary conjugates жена; the translations and the
+    // thesaurus know it first as the noun, which leads.
+    QTest::newRow("homograph, the word both other sources know first")
+        << "жена"
+        << QStringList{"1. (ед. ч.) жена, жената", "2. (мн. ч.) жени, жените", "3. (звателна форма) жено",
+                       "1. (сег. вр.) жена, женеш, жене, женете, женат", "2. (повелително наклонение) жени, женете",
+                       "3. (мин. страд. прич.) женат, жената, женато, женати"};
     QTest::newRow("plural in -а") << "буйство"
                                   << QStringList{"1. (ед. ч.) буйство, буйството", "2. (мн. ч.) буйства, буйствата, буйствате"};
 }

@@ -52,6 +52,8 @@ private slots:
     void englishDictionaryOpensCommonWordsWithTheirCommonSense();
     void nounFormsOpenTheBulgarianPage_data();
     void nounFormsOpenTheBulgarianPage();
+    void homographOpensWithItsCommonWord_data();
+    void homographOpensWithItsCommonWord();
     void buildTwiceGivesSameBytes();
 };
 
@@ -678,6 +680,27 @@ void TestRealDatabase::homographSenseUnderItsStress()
     QFETCH(QString, english);
     const QStringList senses = sensesOf(spelling, 2, partOfSpeech);
     QVERIFY2(senses.contains(english), qPrintable(sensesOf(spelling, 2).join(QStringLiteral(" | "))));
+}
+
+// The spelling dictionary's affix classes put the rarer word first; the
+// translations and the thesaurus both know the commoner one first.
+void TestRealDatabase::homographOpensWithItsCommonWord_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("жена, the woman, not the verb reap") << "жена" << "същ.";
+    QTest::newRow("свят, the world, not holy") << "свят" << "същ.";
+    QTest::newRow("пръстен, the ring, not earthen") << "пръстен" << "същ.";
+}
+
+void TestRealDatabase::homographOpensWithItsCommonWord()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, marker);
+    const QStringList lines = Probe::pageText(word, 3).split(QLatin1Char('\n'));
+    const qsizetype first = lines.indexOf(QStringLiteral("I."));
+    QVERIFY2(first > 0 && first + 1 < lines.size() && lines.at(first + 1) == marker,
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

@@ -932,6 +932,22 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                 if (!markers.contains(pair.first))
                     markers.append(pair.first);
             }
+            // Of a homograph, the word that both the translations and the
+            // thesaurus know first leads: the affix classes' order says nothing of
+            // use (жена, the woman, before the verb "reap"). One of them alone is
+            // not enough, as FreeDict files a Bulgarian word under its English
+            // word's part of speech (транспонирам under the noun "transpose").
+            QStringList firsts;
+            for (const int d : {2, 4}) {
+                const auto other = collection.articles(d).find(lemma);
+                if (other != collection.articles(d).end() && !other->second.groups.isEmpty())
+                    firsts.append(other->second.groups.first().marker);
+            }
+            const QString known = firsts.size() == 2 && firsts.at(0) == firsts.at(1) ? firsts.at(0) : QString();
+            if (!known.isEmpty() && markers.indexOf(known) > 0) {
+                markers.removeAll(known);
+                markers.prepend(known);
+            }
             for (const QString &marker : markers) {
                 const auto set = found->second.find(marker);
                 if (set == found->second.end())
