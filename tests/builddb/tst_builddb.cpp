@@ -250,6 +250,10 @@ void TestBuildDb::initTestCase()
         "say <v>\nговоря\nto tell in words\n",
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
+        // Two senses that name WordNet's one sense of decade alike by their first
+        // explanations; the second has another, closer one.
+        "decade <n>\n1. десетилетие\npart of a working period at a job\n2. десетилетие\n"
+        "period from one spring to a later spring\nperiod of ten years\n",
         // An English word whose sense shares no word with the other English words'
         // senses of a Bulgarian word: the English word's meaning, not the Bulgarian's.
         "instance <n>\nпът\nsingle occurrence\n",
@@ -346,6 +350,7 @@ void TestBuildDb::initTestCase()
                       "04500003 10 n 03 story 0 tale 0 account 0 000 | a message that tells the particulars of an event; a narrative  \n"
                       "07000013 10 n 01 combining_form 0 000 | a bound form used only in compounds  \n"
                       "02200001 05 n 01 fly 0 000 | two-winged insects  \n"
+                      "15204983 28 n 02 decade 0 decennium 0 000 | the period of ten years  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
@@ -355,7 +360,7 @@ void TestBuildDb::initTestCase()
                       "baaa n 1 0 1 0 05500002  \n"
                       "chess n 1 0 1 0 06000002  \nvehicle n 1 0 1 0 03100001  \nwheel n 1 0 1 0 03100002  \nearth n 1 0 1 0 03100003  \n"
                       "face n 2 0 2 0 04500001 04500002  \nstory n 1 0 1 0 04500003  \n"
-                      "combining_form n 1 0 1 0 07000013  \nfly n 1 0 1 0 02200001  \n"
+                      "combining_form n 1 0 1 0 07000013  \nfly n 1 0 1 0 02200001  \ndecade n 1 0 1 0 15204983  \n"
                       + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"
@@ -840,6 +845,8 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     // The spelling dictionary has жена only as a verb; the translations as a noun.
     QTest::newRow("noun forms of a word conjugated as a verb")
         << "жена" << 2 << "<span class=\"pos\">(форми) </span>жената; мн. ч. жени<br>";
+    QTest::newRow("of like senses, the one with an explanation closer to WordNet's")
+        << "десетилетие" << 2 << "decade (period from one spring to a later spring; period of ten years)";
     QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
     QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
     QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";

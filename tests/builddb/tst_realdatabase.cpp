@@ -54,6 +54,8 @@ private slots:
     void nounFormsOpenTheBulgarianPage();
     void homographOpensWithItsCommonWord_data();
     void homographOpensWithItsCommonWord();
+    void pageOpensWithItsCommonSense_data();
+    void pageOpensWithItsCommonSense();
     void buildTwiceGivesSameBytes();
 };
 
@@ -701,6 +703,52 @@ void TestRealDatabase::homographOpensWithItsCommonWord()
     const qsizetype first = lines.indexOf(QStringLiteral("I."));
     QVERIFY2(first > 0 && first + 1 < lines.size() && lines.at(first + 1) == marker,
              qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// The first sense of the word's page in one dictionary, with its gloss: how it
+// opens, and what it must not say.
+void TestRealDatabase::pageOpensWithItsCommonSense_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("dictionary");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("absent");
+    // Two senses of day name WordNet's first alike; the one whose other
+    // explanation is closer leads, not the working day.
+    QTest::newRow("ден, a whole day") << "ден" << 2 << "day (" << "job";
+}
+
+void TestRealDatabase::pageOpensWithItsCommonSense()
+{
+    QFETCH(QString, word);
+    QFETCH(int, dictionary);
+    QFETCH(QString, opening);
+    QFETCH(QString, absent);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
+                                "SELECT meanings._id, meanings.meaning_blob FROM words, links, meanings "
+                                "WHERE words.word = ?1 AND links.word_id = words._id AND links.dictionary_id = ?2 "
+                                "AND meanings._id = links.meaning_id",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    const QByteArray utf8 = word.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 2, dictionary);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
+                                                          DictionaryStore::MeaningExtent::WholeBuffer);
+    sqlite3_finalize(stmt);
+    QString first;
+    for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
+        for (const MeaningSense &sense : block.senses) {
+            if (!first.isEmpty() || sense.qualifier == QStringLiteral("форми"))
+                continue;
+            for (const MeaningSegment &segment : sense.segments)
+                first += segment.text;
+        }
+    }
+    QVERIFY2(first.startsWith(opening), qPrintable(first));
+    QVERIFY2(absent.isEmpty() || !first.contains(absent), qPrintable(first));
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

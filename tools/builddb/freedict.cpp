@@ -315,6 +315,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         int position; // of the Bulgarian word among the sense's translations
         long long frequency;
         double strength; // of the match to the WordNet sense counted, 0 without one
+        double closest; // of the sense's explanations that name that sense, the closest one's
         long long wordCount; // WordNet's count of the English word in its part of speech
         qsizetype order;
         bool plain; // no label narrows the sense, or only the project's own
@@ -470,6 +471,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             // WordNet sense one of them names stands: "глас" of voice is "sound
             // uttered by the mouth" before it is "a vote".
             double strength = 0;
+            double closest = 0;
             int matched = -1;
             for (const QString &gloss : entry.own || partOfSpeech < 0 ? QStringList() : sense.glosses) {
                 double each = 0;
@@ -477,6 +479,9 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 if (at >= 0 && (matched < 0 || at < matched)) {
                     matched = at;
                     strength = each;
+                    closest = each;
+                } else if (at >= 0 && at == matched) {
+                    closest = std::max(closest, each);
                 }
             }
             // The translations that a synonym of the sense also gives come first:
@@ -548,7 +553,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                     continue;
                 collection.addStressedSpelling(bulgarian, spelling);
                 reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i), frequency,
-                                        matched >= 0 && !ownPart ? strength : 0.0,
+                                        matched >= 0 && !ownPart ? strength : 0.0, matched >= 0 && !ownPart ? closest : 0.0,
                                         partOfSpeech < 0 ? 0 : collection.wordNetSenses.count(word, partOfSpeech),
                                         reverses.size(), plain});
             }
@@ -621,7 +626,10 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
     // commonest English word first: WordNet's count of the word halves for every
     // place the Bulgarian word stands further back among that entry's translations;
     // of two alike, the one that names its WordNet sense more closely, then the
-    // commoner English word ("kind" before "boon", neither matched). Labelled
+    // one with another explanation closer to that sense (ден: "period of 24
+    // hours" before "part of a day period which one spends at one's job", both
+    // day's first sense by their first explanations), then the commoner English
+    // word ("kind" before "boon", neither matched). Labelled
     // senses (slang, a field) follow the plain ones, and those that share no word
     // with another English word's sense follow the ones that do.
     std::stable_sort(reverses.begin(), reverses.end(), [](const Reverse &a, const Reverse &b) {
@@ -637,6 +645,8 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             return ra > rb;
         if (a.strength != b.strength)
             return a.strength > b.strength;
+        if (a.closest != b.closest)
+            return a.closest > b.closest;
         if (a.wordCount != b.wordCount)
             return a.wordCount > b.wordCount;
         return a.order < b.order;
