@@ -250,6 +250,8 @@ void TestBuildDb::initTestCase()
         "say <v>\nговоря\nto tell in words\n",
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
+        // The long form of с in a later sense, after the short one alone.
+        "alongside <preposition>\n1. с\nbeside\n2. с, със\ntogether with\n",
         // Two senses that name WordNet's one sense of decade alike by their first
         // explanations; the second has another, closer one.
         "decade <n>\n1. десетилетие\npart of a working period at a job\n2. десетилетие\n"
@@ -902,6 +904,8 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("own entry, labelled") << "by" << 0 << "(by Lexmere) </span>чрез (by means of)";
     QTest::newRow("own sense first") << "go" << 0 << "(by Lexmere) </span>вървя́ (to walk)";
     QTest::newRow("translation not twice") << "sight" << 0 << "</span>гледка (scene)";
+    QTest::newRow("long form of a preposition with the short one")
+        << "alongside" << 0 << "<span class=\"pos\">prep.</span><br>с, със (beside)</p>";
     QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
     QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
     QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";

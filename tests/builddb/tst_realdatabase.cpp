@@ -716,6 +716,8 @@ void TestRealDatabase::pageOpensWithItsCommonSense_data()
     // Two senses of day name WordNet's first alike; the one whose other
     // explanation is closer leads, not the working day.
     QTest::newRow("ден, a whole day") << "ден" << 2 << "day (" << "job";
+    // със is с before с and з.
+    QTest::newRow("with, с and със one sense") << "with" << 1 << "с, със (" << QString();
 }
 
 void TestRealDatabase::pageOpensWithItsCommonSense()

@@ -308,19 +308,38 @@ QStringList translationKeys(const QString &senseText)
 
 long long mergeRepeatedTranslations(Article &article)
 {
+    // The prepositions в and с have a long form before their own sound (във, със),
+    // which is the same word: it joins the sense where the short one stands
+    // rather than make a sense of its own (with: "с, със", not "с" and "със").
+    const auto shortForm = [](const QString &key) {
+        return key.size() == 3 && key.at(1) == QChar(0x044A) && key.at(0) == key.at(2) ? key.left(1) : QString();
+    };
     long long dropped = 0;
-    QSet<QString> seen;
-    for (PosGroup &group : article.groups) {
+    QHash<QString, std::pair<qsizetype, qsizetype>> keptAt; // key -> group and sense that give it
+    for (qsizetype g = 0; g < article.groups.size(); ++g) {
+        PosGroup &group = article.groups[g];
         QList<Sense> kept;
         for (Sense sense : std::as_const(group.senses)) {
             QStringList parts;
+            QStringList joined; // long forms that go to their short one's sense
             for (const QString &part : translationParts(sense.text)) {
                 const QString key = translationKey(part);
-                if (!key.isEmpty() && seen.contains(key)) {
+                if (!key.isEmpty() && keptAt.contains(key)) {
                     ++dropped;
                     continue;
                 }
-                seen.insert(key);
+                const QString shorter = shortForm(key);
+                const auto base = shorter.isEmpty() ? keptAt.constEnd() : keptAt.constFind(shorter);
+                if (base != keptAt.constEnd() && !(base->first == g && base->second == kept.size())) {
+                    Sense &there = base->first == g ? kept[base->second] : article.groups[base->first].senses[base->second];
+                    QString form = part.trimmed();
+                    while (form.endsWith(QLatin1Char(',')) || form.endsWith(QLatin1Char(';')))
+                        form.chop(1);
+                    there.text += QStringLiteral(", ") + form;
+                    keptAt.insert(key, *base);
+                    continue;
+                }
+                keptAt.insert(key, {g, kept.size()});
                 parts.append(part);
             }
             if (parts.isEmpty())

@@ -70,7 +70,8 @@ int wordNetSenseOf(const Collection &collection, const QString &word, int partOf
 // Each translation of a sense's text, without stress marks and notes, lower case.
 QStringList translationKeys(const QString &senseText);
 // Drops each translation that an earlier sense of the entry already gives, and
-// a sense left with none; the number of translations dropped.
+// a sense left with none; the number of translations dropped. The long form of
+// в or с (във, със) joins the sense that gives the short one.
 long long mergeRepeatedTranslations(Article &article);
 // The word stems of an English text that matching weighs: lower case, no stop
 // words, crude stems ("walking" and "walks" are "walk").
