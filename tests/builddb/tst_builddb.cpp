@@ -250,6 +250,7 @@ void TestBuildDb::initTestCase()
         "say <v>\nговоря\nto tell in words\n",
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
+        "mortal <n>\nчовек\na human being\n",
         // The long form of с in a later sense, after the short one alone.
         "alongside <preposition>\n1. с\nbeside\n2. с, със\ntogether with\n",
         // Two senses that name WordNet's one sense of decade alike by their first
@@ -468,6 +469,7 @@ void TestBuildDb::initTestCase()
                                      "SFX A Y 8\nSFX A 0 а .\nSFX A 0 ата .\nSFX A 0 и .\nSFX A 0 ите .\n"
                                      "SFX A 0 ия .\nSFX A 0 ият .\nSFX A 0 о .\nSFX A 0 ото .\n\n"
                                      "SFX O Y 3\nSFX O е ето .\nSFX O е ия .\nSFX O е ията .\n\n"
+                                     "SFX C Y 4\nSFX C 0 ът .\nSFX C 0 а .\nSFX C к ци к\nSFX C к ците к\n\n"
                                      "SFX G Y 5\nSFX G ъм мът ъм\nSFX G ъм ма ъм\nSFX G 0 а .\nSFX G ъм ми ъм\n"
                                      "SFX G ъм мите ъм\n\n"
                                      "SFX N Y 4\nSFX N 0 то .\nSFX N о а о\nSFX N о ата о\nSFX N о ате о\n\n"
@@ -512,7 +514,8 @@ void TestBuildDb::initTestCase()
                                 "меля\nмелят\nмелиш\nден\nдена\nденя\nденят\nдни\nдните\nжено\n"
                                 "съм\nбил\nбили\nтрите\n"
                                 "двувърха\nдвувърхата\nдвувърхи\nдвувърхите\nдвувърхия\nдвувърхият\nдвувърхо\nдвувърхото\n";
-    lemmas += oneByOne + families + "коч/D\nмета/T\nбърз/A\nбързам/S\nжена/Q\nженя/P\nбило/L\nтрия/R\n";
+    lemmas += oneByOne + families + "коч/D\nмета/T\nбърз/A\nбързам/S\nжена/Q\nженя/P\nбило/L\nтрия/R\n"
+              "човек/C\nхор/D\nхоро/L\n";
     QByteArray bulgarian = "и\nкнига\nкнигата\nкниги\nкнигите\nбаба\nбабата\nстол\nстола\nстолове\nстоловете\nстолът\n"
                            "нов\nнова\nновата\nнови\nновите\nновия\nновият\nново\nновото\nчета\n"
                            "зелен\nзелена\nзелената\nзелени\nзелените\nзеления\nзеленият\nзелено\nзеленото\n"
@@ -522,7 +525,9 @@ void TestBuildDb::initTestCase()
                            "дера\nдереш\nдере\nдерем\nдерете\nдерат\nдериш\nдери\nдерим\nдерите\nдерящ\nдеряща\nдерящо\nдерещи\n"
                            "коч\nкоча\nкочът\nкочове\nкочовете\nмета\nмел\nбърз\nбърза\nбързата\nбързи\nбързите\n"
                            "бързия\nбързият\nбързо\nбързото\nбързам\nбързате\nжена\nженеш\nжене\nженат\nжената\n"
-                           "женати\nженато\nжени\nженете\nжените\nженя\nбило\nбилото\nбила\nтрия\nтри\n" + oneByOne + families;
+                           "женати\nженато\nжени\nженете\nжените\nженя\nбило\nбилото\nбила\nтрия\nтри\n"
+                           "човек\nчовекът\nчовека\nчовеци\nчовеците\nхора\nхората\nхор\nхорът\nхорове\nхоровете\n"
+                           "хоро\nхорото\n" + oneByOne + families;
     for (const char *ending : verbEndings)
         bulgarian += QByteArray("чет") + ending + "\n";
     for (const char *first : {"а", "е", "и", "о", "у"}) {
@@ -849,6 +854,10 @@ void TestBuildDb::pagesReadLikeADictionary_data()
         << "жена" << 2 << "<span class=\"pos\">(форми) </span>жената; мн. ч. жени<br>";
     QTest::newRow("of like senses, the one with an explanation closer to WordNet's")
         << "десетилетие" << 2 << "decade (period from one spring to a later spring; period of ten years)";
+    // хора is the builder's irregular plural of човек; hunspell also derives it
+    // from хор and хоро, and its own class makes the archaic човеци.
+    QTest::newRow("irregular plural before the affix class's")
+        << "човек" << 2 << "<span class=\"pos\">(форми) </span>човекът, човека; мн. ч. хора<br>";
     QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
     QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
     QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";

@@ -613,6 +613,10 @@ void TestRealDatabase::nounFormsOpenTheBulgarianPage_data()
     // Not градят and гради, which are the verb градя's.
     QTest::newRow("masculine, beside a verb's forms") << "град" << "(форми) градът, града; мн. ч. градове";
     QTest::newRow("neuter, irregular plural") << "дете" << "(форми) детето; мн. ч. деца";
+    // Not the archaic човеци that the affix class makes: хора, which hunspell
+    // derives from хор and хоро too.
+    QTest::newRow("irregular plural, not the affix class's") << "човек" << "(форми) човекът, човека; мн. ч. хора";
+    QTest::newRow("irregular plural, not its definite form") << "ухо" << "(форми) ухото; мн. ч. уши";
 }
 
 void TestRealDatabase::nounFormsOpenTheBulgarianPage()

@@ -978,9 +978,22 @@ bool readBulgarianForms(const QString &hunspellBase, const QString &wordList, Bu
                     QStringList lead;
                     for (const FormGroup &group : groups) {
                         QStringList own = group.forms;
+                        // An irregular plural is the word's by the table, with its article
+                        // (хора, хората), though hunspell also derives хора from хор and
+                        // хоро; without it the line gave the affix class's archaic човеци.
+                        const auto irregularOf = [&](const QString &form) {
+                            const auto of = irregular.find(form);
+                            return of != irregular.end() && of->second.contains(lemma);
+                        };
+                        const auto irregularPlural = [&](const QString &form) {
+                            return group.label == QStringLiteral("мн. ч.") && irregularOf(form)
+                                   && (irregularOf(form + QStringLiteral("та")) || irregularOf(form + QStringLiteral("те")));
+                        };
                         const QSet<QString> kept = nounOwnForms[lemma];
                         own.erase(std::remove_if(own.begin(), own.end(),
-                                                 [&](const QString &form) { return !kept.contains(form) && elsewhere(form); }),
+                                                 [&](const QString &form) {
+                                                     return !kept.contains(form) && !irregularPlural(form) && elsewhere(form);
+                                                 }),
                                   own.end());
                         own.removeAll(lemma);
                         if (group.label == QStringLiteral("ед. ч.") && !own.isEmpty())
