@@ -251,6 +251,8 @@ void TestBuildDb::initTestCase()
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
         "mortal <n>\nчовек\na human being\n",
+        // An English word WordNet glosses as an informal one.
+        "guy <n>\nчовек\nmale, man\n",
         // The long form of с in a later sense, after the short one alone.
         "alongside <preposition>\n1. с\nbeside\n2. с, със\ntogether with\n",
         // Two senses that name WordNet's one sense of decade alike by their first
@@ -354,6 +356,7 @@ void TestBuildDb::initTestCase()
                       "07000013 10 n 01 combining_form 0 000 | a bound form used only in compounds  \n"
                       "02200001 05 n 01 fly 0 000 | two-winged insects  \n"
                       "15204983 28 n 02 decade 0 decennium 0 000 | the period of ten years  \n"
+                      "10153414 18 n 01 guy 0 000 | an informal term for a youth or man  \n"
                       + wordNetNouns(manyWords) + "bad line\n"));
     QVERIFY(writeFile(wn + "index.noun",
                       "cat n 2 0 2 0 02121620 09900153  \ngoose n 1 0 1 0 01855672  \ntrue_cat n 1 0 1 0 02121620  \n"
@@ -364,6 +367,7 @@ void TestBuildDb::initTestCase()
                       "chess n 1 0 1 0 06000002  \nvehicle n 1 0 1 0 03100001  \nwheel n 1 0 1 0 03100002  \nearth n 1 0 1 0 03100003  \n"
                       "face n 2 0 2 0 04500001 04500002  \nstory n 1 0 1 0 04500003  \n"
                       "combining_form n 1 0 1 0 07000013  \nfly n 1 0 1 0 02200001  \ndecade n 1 0 1 0 15204983  \n"
+                      "guy n 1 0 1 0 10153414  \n"
                       + wordNetIndex(manyWords)));
     // How often the tagged texts use each English word.
     QVERIFY(writeFile(wn + "cntlist.rev", "good%3:00:01:: 1 300\ngood%1:07:00:: 2 20\nfine%3:00:01:: 1 0\nsound%3:00:00:: 1 900\n"
@@ -1353,6 +1357,9 @@ void TestBuildDb::sensesInTheLearnersOrder_data()
     QTest::newRow("път") << "път" << 2 << QStringList{"road", "instance"};
     QTest::newRow("зелен") << "зелен" << 2 << QStringList{"green", "verdant"};
     QTest::newRow("красив") << "красив" << 2 << QStringList{"shapely", "sightly"};
+    // An English word that WordNet glosses as an informal one after the others,
+    // though it names its WordNet sense and the other names none.
+    QTest::newRow("човек") << "човек" << 2 << QStringList{"mortal", "guy"};
 }
 
 // The word's page in the mode's dictionary shows each sense once, in this order.

@@ -56,6 +56,8 @@ private slots:
     void homographOpensWithItsCommonWord();
     void pageOpensWithItsCommonSense_data();
     void pageOpensWithItsCommonSense();
+    void informalWordAfterThePlainOnes_data();
+    void informalWordAfterThePlainOnes();
     void buildTwiceGivesSameBytes();
 };
 
@@ -755,6 +757,33 @@ void TestRealDatabase::pageOpensWithItsCommonSense()
     }
     QVERIFY2(first.startsWith(opening), qPrintable(first));
     QVERIFY2(absent.isEmpty() || !first.contains(absent), qPrintable(first));
+}
+
+// WordNet glosses guy, stab and bird as informal words ("an informal term for a
+// youth or man"): the Bulgarian word's page gives them after a plain one.
+void TestRealDatabase::informalWordAfterThePlainOnes_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("informal");
+    QTest::newRow("човек") << "човек" << "chap" << "guy";
+    QTest::newRow("опит") << "опит" << "experience" << "stab";
+    QTest::newRow("притеснение") << "притеснение" << "inconvenience" << "jam";
+}
+
+void TestRealDatabase::informalWordAfterThePlainOnes()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, plain);
+    QFETCH(QString, informal);
+    const QString page = Probe::pageText(word, 2);
+    const auto at = [&](const QString &english) {
+        const QRegularExpression sense(QStringLiteral("^[0-9]+\\. (\\([^)]*\\) )?") + QRegularExpression::escape(english)
+                                           + QStringLiteral("( \\(|$)"),
+                                       QRegularExpression::MultilineOption);
+        return sense.match(page).capturedStart();
+    };
+    QVERIFY2(at(plain) >= 0 && at(informal) > at(plain), qPrintable(page));
 }
 
 void TestRealDatabase::buildTwiceGivesSameBytes()

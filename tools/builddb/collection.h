@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 // What the sources contribute before ids are given out: articles (one head
@@ -58,6 +59,7 @@ struct WordNetSenseTable {
     QHash<QString, int> tokenIds;
     std::vector<int> synsetsWith; // per token id: how many synsets have it
     std::map<int, QStringList> opposites; // per adjective synset: its antonyms' words
+    std::set<int> informal; // synsets whose gloss calls them an informal word ("an informal term for a youth or man")
 
     const std::vector<Sense> &of(const QString &lemma, int partOfSpeech) const;
     long long count(const QString &lemma, int partOfSpeech) const; // all its senses' tags

@@ -544,8 +544,14 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             // what the English word is said of ("of man" on handsome) narrows the
             // English word, not the Bulgarian one: красив is handsome as much as
             // beautiful.
-            const bool plain = entry.own || !narrowed(reverse)
-                               || reverse.qualifier.startsWith(QLatin1String("of "), Qt::CaseInsensitive);
+            // A sense WordNet glosses as an informal word is narrowed as a label
+            // would narrow it: човек is guy ("an informal term for a youth or man")
+            // only after person, man and chap.
+            const bool informal = matched >= 0 && !ownPart
+                                  && collection.wordNetSenses.informal.count(wordNet[size_t(matched)].synset);
+            const bool plain = entry.own
+                               || (!informal && (!narrowed(reverse)
+                                                 || reverse.qualifier.startsWith(QLatin1String("of "), Qt::CaseInsensitive)));
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString spelling = bulgarianSpelling(items.at(i));
                 const QString bulgarian = Text::withoutStress(spelling);

@@ -169,6 +169,15 @@ void readWordNetSenses(const QString &directory, Collection &collection)
                 else if (symbol == QLatin1String("!") && p == 2)
                     antonyms.emplace_back(index, fields.at(at + 2 + 4 * k).toLongLong());
             }
+            // A gloss that says its words are informal ones: "an informal term for a
+            // youth or man" (guy), "informal terms for dogs". Not "(informal)" before
+            // a gloss, which is said of some of the synset's words only: fiddling
+            // and piffling, not little and trivial.
+            static const QRegularExpression informal(
+                QStringLiteral("^(an? )?(british )?informal (british )?(term|word|name)s?\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+            if (bar >= 0 && informal.match(line.mid(bar + 3)).hasMatch())
+                table.informal.insert(index);
             std::vector<int> tokens;
             addTokens((bar < 0 ? QString() : line.mid(bar + 3)) + QLatin1Char(' ') + words.join(QLatin1Char(' ')),
                       table.tokenIds, tokens);
