@@ -251,6 +251,9 @@ void TestBuildDb::initTestCase()
         "speak <v>\nговоря\nto talk aloud\n",
         "woman <n>\nжена\nadult female person\n",
         "mortal <n>\nчовек\na human being\n",
+        // One translation for four explanations, written as the source numbers
+        // senses without a translation of their own.
+        "exist <v>\nсъществувам 2.\nhave being\n 3.\nbe present\n 4.\nlive\n 5.\nsurvive\n",
         // An English word WordNet glosses as an informal one.
         "guy <n>\nчовек\nmale, man\n",
         // The long form of с in a later sense, after the short one alone.
@@ -862,6 +865,9 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     // from хор and хоро, and its own class makes the archaic човеци.
     QTest::newRow("irregular plural before the affix class's")
         << "човек" << 2 << "<span class=\"pos\">(форми) </span>човекът, човека; мн. ч. хора<br>";
+    QTest::newRow("many explanations in English / Bulgarian")
+        << "exist" << 0 << "съществувам (have being; be present; live; survive)";
+    QTest::newRow("one of many explanations in Bulgarian / English") << "съществувам" << 2 << "exist (have being)<";
     QTest::newRow("label of one word of the synset") << "Ping-Pong" << 1 << "<span class=\"pos\">(trademark) </span>";
     QTest::newRow("gloss's own domain not twice") << "bishop" << 1 << "<span class=\"pos\">(chess) </span>a piece";
     QTest::newRow("hypernym") << "cat" << 1 << "</span> — a kind of: feline, felid<br><br>";

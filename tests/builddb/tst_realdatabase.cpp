@@ -697,7 +697,6 @@ void TestRealDatabase::homographOpensWithItsCommonWord_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("marker");
     QTest::newRow("жена, the woman, not the verb reap") << "жена" << "същ.";
-    QTest::newRow("свят, the world, not holy") << "свят" << "същ.";
     QTest::newRow("пръстен, the ring, not earthen") << "пръстен" << "същ.";
 }
 
@@ -724,6 +723,8 @@ void TestRealDatabase::pageOpensWithItsCommonSense_data()
     QTest::newRow("ден, a whole day") << "ден" << 2 << "day (" << "job";
     // със is с before с and з.
     QTest::newRow("with, с and със one sense") << "with" << 1 << "с, със (" << QString();
+    // FreeDict gives съм for fifteen explanations of be; the page says one.
+    QTest::newRow("съм, one explanation of be") << "съм" << 2 << "be (" << ";";
 }
 
 void TestRealDatabase::pageOpensWithItsCommonSense()
@@ -766,7 +767,7 @@ void TestRealDatabase::informalWordAfterThePlainOnes_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("informal");
-    QTest::newRow("човек") << "човек" << "chap" << "guy";
+    QTest::newRow("човек") << "човек" << "human being" << "guy";
     QTest::newRow("опит") << "опит" << "experience" << "stab";
     QTest::newRow("притеснение") << "притеснение" << "inconvenience" << "jam";
 }

@@ -312,6 +312,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
         QString bulgarian;
         QString marker;
         Sense sense;
+        Sense shown; // the sense as the page gives it, with fewer explanations
         int position; // of the Bulgarian word among the sense's translations
         long long frequency;
         double strength; // of the match to the WordNet sense counted, 0 without one
@@ -473,13 +474,16 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             double strength = 0;
             double closest = 0;
             int matched = -1;
-            for (const QString &gloss : entry.own || partOfSpeech < 0 ? QStringList() : sense.glosses) {
+            qsizetype matchedGloss = 0;
+            const QStringList matchable = entry.own || partOfSpeech < 0 ? QStringList() : sense.glosses;
+            for (qsizetype g = 0; g < matchable.size(); ++g) {
                 double each = 0;
-                const int at = SenseOrder::wordNetSenseOf(collection, word, partOfSpeech, gloss, backWords, &each);
+                const int at = SenseOrder::wordNetSenseOf(collection, word, partOfSpeech, matchable.at(g), backWords, &each);
                 if (at >= 0 && (matched < 0 || at < matched)) {
                     matched = at;
                     strength = each;
                     closest = each;
+                    matchedGloss = g;
                 } else if (at >= 0 && at == matched) {
                     closest = std::max(closest, each);
                 }
@@ -502,6 +506,11 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             if (!shown.qualifier.isEmpty())
                 ++labels;
             Sense reverse = labelledSense(word, sense.glosses);
+            // A translation that many explanations share (съм: fifteen uses of
+            // "be") is the English word's in all of them: the Bulgarian page says
+            // which by the one its rank comes from, or else by the first. The
+            // matching of the English words among themselves reads them all.
+            Sense brief = sense.glosses.size() > 3 ? labelledSense(word, {sense.glosses.at(matchedGloss)}) : reverse;
             // A label does not put back the sense WordNet counts commonest: face
             // is "(anatomy) лице" before it is "фасада". A sense that holds the
             // reviewed first translation leads the source's.
@@ -513,9 +522,11 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             if (entry.own) {
                 Text::addQualifier(shown, ownLabel(true));
                 Text::addQualifier(reverse, ownLabel(false));
+                Text::addQualifier(brief, ownLabel(false));
             }
             Text::addQualifier(shown, englishQualifier);
             Text::addQualifier(reverse, bulgarianQualifier);
+            Text::addQualifier(brief, bulgarianQualifier);
             english.addSense(marker, shown);
             matchedSenses += matched >= 0 ? 1 : 0;
             ranks[word + QLatin1Char('\t') + marker].append(
@@ -558,7 +569,7 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
                 if (bulgarian.isEmpty())
                     continue;
                 collection.addStressedSpelling(bulgarian, spelling);
-                reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, int(i), frequency,
+                reverses.append(Reverse{bulgarian, QString::fromUtf8(pos.bulgarian), reverse, brief, int(i), frequency,
                                         matched >= 0 && !ownPart ? strength : 0.0, matched >= 0 && !ownPart ? closest : 0.0,
                                         partOfSpeech < 0 ? 0 : collection.wordNetSenses.count(word, partOfSpeech),
                                         reverses.size(), plain});
@@ -670,15 +681,17 @@ bool readFreeDict(const QString &basePath, Collection &collection, QString *erro
             const auto it = shown.constFind(key);
             if (it == shown.constEnd())
                 shown.insert(key, end);
-            else if (!reverses.at(*it).sense.qualifier.isEmpty() && r.sense.qualifier.isEmpty())
+            else if (!reverses.at(*it).sense.qualifier.isEmpty() && r.sense.qualifier.isEmpty()) {
                 reverses[*it].sense = r.sense;
+                reverses[*it].shown = r.shown;
+            }
         }
         for (qsizetype i = first; i < end; ++i) {
             const Reverse &r = reverses.at(i);
             if (shown.value(r.marker + QLatin1Char('\t') + r.sense.text) != i)
                 ++repeats;
             else
-                collection.article(2, r.bulgarian).addSense(r.marker, r.sense);
+                collection.article(2, r.bulgarian).addSense(r.marker, r.shown);
         }
         first = end;
     }
