@@ -77,8 +77,10 @@ QString leadingBulgarianSpelling(const QString &word)
 }
 
 // The senses of a word's entry in one dictionary, or of one part of speech in
-// it, each without the gloss that follows it, the qualifier and the stress marks.
-QStringList sensesOf(const QString &word, int dictionary, const QString &partOfSpeech = QString())
+// it, each without the gloss that follows it (unless asked for), the qualifier
+// and the stress marks.
+QStringList sensesOf(const QString &word, int dictionary, const QString &partOfSpeech = QString(),
+                     bool withGloss = false)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(DictionaryStore::connection(),
@@ -108,7 +110,7 @@ QStringList sensesOf(const QString &word, int dictionary, const QString &partOfS
                 text.remove(QChar(0x0301)).remove(QChar(0x0300));
                 if (text.startsWith(QLatin1Char('(')))
                     text = text.mid(text.indexOf(QStringLiteral(") ")) + 2);
-                senses.append(text.section(QStringLiteral(" ("), 0, 0).trimmed());
+                senses.append(withGloss ? text.trimmed() : text.section(QStringLiteral(" ("), 0, 0).trimmed());
             }
         }
     }
@@ -733,31 +735,10 @@ void TestRealDatabase::pageOpensWithItsCommonSense()
     QFETCH(int, dictionary);
     QFETCH(QString, opening);
     QFETCH(QString, absent);
-    sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(DictionaryStore::connection(),
-                                "SELECT meanings._id, meanings.meaning_blob FROM words, links, meanings "
-                                "WHERE words.word = ?1 AND links.word_id = words._id AND links.dictionary_id = ?2 "
-                                "AND meanings._id = links.meaning_id",
-                                -1, &stmt, nullptr),
-             SQLITE_OK);
-    const QByteArray utf8 = word.toUtf8();
-    sqlite3_bind_text(stmt, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(stmt, 2, dictionary);
-    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-    const QString meaning = DictionaryStore::columnMeaning(stmt, 1, sqlite3_column_int(stmt, 0),
-                                                          DictionaryStore::MeaningExtent::WholeBuffer);
-    sqlite3_finalize(stmt);
-    QString first;
-    for (const MeaningBlock &block : parseMeaning(meaning, word, false)) {
-        for (const MeaningSense &sense : block.senses) {
-            if (!first.isEmpty() || sense.qualifier == QStringLiteral("форми"))
-                continue;
-            for (const MeaningSegment &segment : sense.segments)
-                first += segment.text;
-        }
-    }
-    QVERIFY2(first.startsWith(opening), qPrintable(first));
-    QVERIFY2(absent.isEmpty() || !first.contains(absent), qPrintable(first));
+    const QStringList senses = sensesOf(word, dictionary, QString(), true);
+    QVERIFY(!senses.isEmpty());
+    QVERIFY2(senses.first().startsWith(opening), qPrintable(senses.first()));
+    QVERIFY2(absent.isEmpty() || !senses.first().contains(absent), qPrintable(senses.first()));
 }
 
 // WordNet glosses guy, stab and bird as informal words ("an informal term for a
