@@ -924,7 +924,7 @@ void TestBuildDb::pagesReadLikeADictionary_data()
     QTest::newRow("own sense first") << "go" << 0 << "(by Lexmere) </span>вървя́ (to walk)";
     QTest::newRow("translation not twice") << "sight" << 0 << "</span>гледка (scene)";
     QTest::newRow("long form of a preposition with the short one")
-        << "alongside" << 0 << "<span class=\"pos\">prep.</span><br>с, със (beside)</p>";
+        << "alongside" << 0 << "<span class=\"pos\">prep.</span><br>с, със (beside; together with)</p>";
     QTest::newRow("repeated label said once") << "boil" << 0 << "<span class=\"pos\">(music) </span>варя (to cook; in water)";
     QTest::newRow("label on the Bulgarian side") << "ужасно" << 2 << "<span class=\"pos\">(colloquial) </span>awful (very, extremely)";
     QTest::newRow("short gloss after") << "cat" << 0 << "ко́тка (domestic species)";

@@ -719,14 +719,15 @@ void TestRealDatabase::pageOpensWithItsCommonSense_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("dictionary");
     QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("absent");
     // Two senses of day name WordNet's first alike; the one whose other
     // explanation is closer leads, not the working day.
-    QTest::newRow("ден, a whole day") << "ден" << 2 << "day (" << "job";
-    // със is с before с and з.
-    QTest::newRow("with, с and със one sense") << "with" << 1 << "с, със (" << QString();
+    QTest::newRow("ден, a whole day") << "ден" << 2 << "day (" << QString() << "job";
+    // със is с before с and з; the explanations of its sense come along.
+    QTest::newRow("with, с and със one sense") << "with" << 1 << "с, със (" << "in the company of" << QString();
     // FreeDict gives съм for fifteen explanations of be; the page says one.
-    QTest::newRow("съм, one explanation of be") << "съм" << 2 << "be (" << ";";
+    QTest::newRow("съм, one explanation of be") << "съм" << 2 << "be (" << QString() << ";";
 }
 
 void TestRealDatabase::pageOpensWithItsCommonSense()
@@ -734,10 +735,12 @@ void TestRealDatabase::pageOpensWithItsCommonSense()
     QFETCH(QString, word);
     QFETCH(int, dictionary);
     QFETCH(QString, opening);
+    QFETCH(QString, present);
     QFETCH(QString, absent);
     const QStringList senses = sensesOf(word, dictionary, QString(), true);
     QVERIFY(!senses.isEmpty());
     QVERIFY2(senses.first().startsWith(opening), qPrintable(senses.first()));
+    QVERIFY2(present.isEmpty() || senses.first().contains(present, Qt::CaseInsensitive), qPrintable(senses.first()));
     QVERIFY2(absent.isEmpty() || !senses.first().contains(absent), qPrintable(senses.first()));
 }
 

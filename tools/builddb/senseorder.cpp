@@ -330,7 +330,7 @@ long long mergeRepeatedTranslations(Article &article)
         QList<Sense> kept;
         for (Sense sense : std::as_const(group.senses)) {
             QStringList parts;
-            QStringList joined; // long forms that go to their short one's sense
+            Sense *joinedTo = nullptr; // the sense a long form of this one went to
             for (const QString &part : translationParts(sense.text)) {
                 const QString key = translationKey(part);
                 if (!key.isEmpty() && keptAt.contains(key)) {
@@ -346,11 +346,16 @@ long long mergeRepeatedTranslations(Article &article)
                         form.chop(1);
                     there.text += QStringLiteral(", ") + form;
                     keptAt.insert(key, *base);
+                    joinedTo = &there;
                     continue;
                 }
                 keptAt.insert(key, {g, kept.size()});
                 parts.append(part);
             }
+            // A sense whose translations all went to the short form's sense
+            // takes its explanations there (with: "in the company of").
+            if (parts.isEmpty() && joinedTo && !sense.gloss.isEmpty() && !joinedTo->gloss.contains(sense.gloss))
+                joinedTo->gloss += (joinedTo->gloss.isEmpty() ? QString() : QStringLiteral("; ")) + sense.gloss;
             if (parts.isEmpty())
                 continue;
             QString text = Text::oneLine(parts.join(QString()));
