@@ -227,15 +227,20 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
     if (words.isEmpty())
         return {};
     const DictionaryStore::Deadline deadline(DictionaryStore::searchDeadlineMs);
-    QList<QStringList> groups;
-    for (const QString &word : words)
+    QList<QStringList> groups; // each word, or the word it is an irregular form of
+    QList<QStringList> asWritten;
+    for (const QString &word : words) {
         groups.append(QStringList{word} + baseWords(word));
+        asWritten.append({word});
+    }
     // The entries whose meaning holds every word, best first; then, while
     // there is room, those that hold some of them, as a description seldom
     // uses the very words of the gloss; then those whose usage examples hold
     // every word. Each part is ordered by bm25 weighed by how common the word
     // is: a description is mostly of a common word, and the rare words whose
-    // glosses use its very words come after it.
+    // glosses use its very words come after it. The part that holds some of
+    // the words looks for them as written: a base such as make would add
+    // thousands of entries to rank.
     const bool latin = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
     const bool thing = describesThing(text);
     enum class Part { Meanings, Examples };
@@ -248,7 +253,7 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
             continue;
         if (index == Part::Examples && !DictionaryStore::hasExamples())
             continue;
-        const QByteArray match = fullTextExpression(groups, QLatin1String(join));
+        const QByteArray match = fullTextExpression(qstrcmp(join, " OR ") == 0 ? asWritten : groups, QLatin1String(join));
         DictionaryStore::Statement stmt = index == Part::Meanings ? DictionaryStore::prepareFullText(match.constData(), rowLimit)
                                                                   : DictionaryStore::prepareExamples(match.constData(), rowLimit);
         if (!stmt)

@@ -333,6 +333,9 @@ void TestSpelling::meaningsOfCommonWordsAndBaseForms_data()
     // teeth is a form of tooth; no meaning says teeth.
     QTest::newRow("an irregular form") << "teeth" << weighed << QStringList{"dentist"};
     QTest::newRow("with the other words") << "a doctor for teeth" << weighed << QStringList{"dentist", "physician"};
+    // Where no meaning holds every word, those that hold some are looked for
+    // as written: no meaning says teeth.
+    QTest::newRow("some of the words, as written") << "teeth cooking" << weighed << QStringList{"kitchen", "galley"};
     // am is a form of be, a little word that is not looked for.
     QTest::newRow("the base a little word") << "am" << weighed << QStringList{};
     QTest::newRow("a regular form, by its stem") << "doctors" << weighed << QStringList{"dentist", "physician"};
