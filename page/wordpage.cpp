@@ -129,6 +129,7 @@ bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
     // split by its stress (чета́, че́та) and its plain spelling (чета, in the
     // Bulgarian Dictionary and the Thesaurus) are one word there.
     QList<std::pair<qint32, qint32>> rows{{wordId, baseWordId}};
+    const auto byDictionary = [](const Entry::Link &a, const Entry::Link &b) { return a.dictionaryId < b.dictionaryId; };
     for (const qint32 id : otherStresses(entry.headWord, wordId, baseWordId))
         rows.append({id, id});
     for (const auto &[id, base] : rows) {
@@ -139,8 +140,7 @@ bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
                  makeWordLink(sqlite3_column_int(others.get(), 0), sqlite3_column_int(others.get(), 2))});
         }
     }
-    std::stable_sort(entry.otherDictionaries.begin(), entry.otherDictionaries.end(),
-                     [](const Entry::Link &a, const Entry::Link &b) { return a.dictionaryId < b.dictionaryId; });
+    std::stable_sort(entry.otherDictionaries.begin(), entry.otherDictionaries.end(), byDictionary);
 
     if (dictionaryLinks) {
         QList<Entry::Link> all;
@@ -150,7 +150,7 @@ bool read(const QString &idText, Entry &entry, QStringList *dictionaryLinks)
                 all.append({sqlite3_column_int(links.get(), 1),
                             makeWordLink(sqlite3_column_int(links.get(), 0), sqlite3_column_int(links.get(), 2))});
         }
-        std::stable_sort(all.begin(), all.end(), [](const Entry::Link &a, const Entry::Link &b) { return a.dictionaryId < b.dictionaryId; });
+        std::stable_sort(all.begin(), all.end(), byDictionary);
         for (const Entry::Link &link : std::as_const(all))
             dictionaryLinks->append(link.link);
     }

@@ -251,11 +251,12 @@ QList<SearchHit> searchMeanings(const QString &text, int &rowCount)
             break;
         if (qstrcmp(join, " OR ") == 0 && words.size() < 2)
             continue;
-        if (index == Part::Examples && !DictionaryStore::hasExamples())
-            continue;
         const QByteArray match = fullTextExpression(qstrcmp(join, " OR ") == 0 ? asWritten : groups, QLatin1String(join));
         DictionaryStore::Statement stmt = index == Part::Meanings ? DictionaryStore::prepareFullText(match.constData(), rowLimit)
                                                                   : DictionaryStore::prepareExamples(match.constData(), rowLimit);
+        // A file without the examples' index (or with a foreign one) has none to add.
+        if (!stmt && index == Part::Examples)
+            continue;
         if (!stmt)
             return {};
         QList<ScoredHit> part = readHits(stmt, [latin](const QString &, sqlite3_stmt *row) {

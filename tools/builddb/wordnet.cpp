@@ -116,8 +116,6 @@ QString spaced(QString word)
 
 constexpr qsizetype qualifierLength = 24;
 
-// A label names its domain synset by the first of its words that fits a qualifier
-// ("African American Vernacular English" is shown as "AAVE").
 // The text inside the parenthesis a gloss opens with, or empty.
 QString openingParenthesis(const QString &gloss)
 {
@@ -144,6 +142,8 @@ bool containsPhrase(const QString &text, const QString &phrase)
     return false;
 }
 
+// A label names its domain synset by the first of its words that fits a qualifier
+// ("African American Vernacular English" is shown as "AAVE").
 QString labelName(const Synset &domain, int member)
 {
     if (member >= 1 && member <= domain.words.size())
